@@ -1,0 +1,67 @@
+// The sprite store: every picture drawn on the playfield, by name.
+//
+// An entry holds one picture and reports its size; the ship-class choice
+// copies pictures from one entry into another, and the target takes the
+// source's size with it. Nothing draws into the store.
+#pragma once
+
+#include <array>
+
+#include "platform/image.h"
+
+namespace assets {
+
+class Entry {
+public:
+    Entry() = default;
+    explicit Entry(platform::Image picture) : picture_(std::move(picture)) {}
+
+    // Inner size in pixels, handed out as floating-point values like the
+    // picture boxes of old; callers round half to even.
+    float ScaleWidth() const { return static_cast<float>(picture_.Width()); }
+    float ScaleHeight() const { return static_cast<float>(picture_.Height()); }
+
+    // The drawing surface, as the source of a blit from (0, 0).
+    const platform::Image& hDC() const { return picture_; }
+    // The current picture, for copying.
+    const platform::Image& Image() const { return picture_; }
+    // `Picture = other.Image`: show a copy of the source picture and take
+    // its size. The source keeps its picture.
+    void SetPicture(const platform::Image& source) { picture_ = source; }
+
+private:
+    platform::Image picture_;
+};
+
+struct SpriteStore {
+    Entry HGRUND;   // working strip: empty until start-up copies HGRUND1 into it
+    Entry HGRUND1;  // 2000 x 349
+    Entry HGRUND2;  // 2000 x 350
+    Entry Schiff, SchiffMaske;        // player ship (class picture)
+    Entry Feind1, Feind1Maske;        // enemy (class picture)
+    Entry Shoot, ShootMaske;          // 21 x 5
+    Entry Explosion, ExplosionMaske;  // 64 x 57
+    std::array<Entry, 5> Powerup, PowerupMaske;  // 21x22, 21x22, 21x22, 21x21, 24x24
+    std::array<Entry, 17> Picture;    // Picture[1] .. Picture[16]; [0] unused
+};
+
+// The pictures of the windows (not part of the store).
+struct WindowArt {
+    platform::Image Icon;          // 32 x 32, 16 colours: a grey starship facing right
+    platform::Image Banner;        // 32 x 155: "KOMETRIX" read bottom to top
+    platform::Image MenuTexture;   // 256 x 256: glassy light-blue diamond lattice
+    platform::Image ArrowLeft;     // 38 x 22
+    platform::Image ArrowUp;       // 22 x 38
+    platform::Image ArrowRight;    // 38 x 22
+    platform::Image ArrowDown;     // 22 x 38
+    platform::Image ClassPicture1; // 50 x 50: the class-1 ship facing right
+    platform::Image ClassPicture3; // 52 x 48: the class-3 ship facing right
+};
+
+// Build every picture of the store (decoded/generated once, at start-up).
+// Schiff, SchiffMaske, Feind1 and Feind1Maske start as Picture1, 2, 7, 8;
+// HGRUND starts empty.
+SpriteStore LoadSpriteStore();
+WindowArt LoadWindowArt();
+
+}  // namespace assets

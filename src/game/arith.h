@@ -1,0 +1,45 @@
+// Exact arithmetic of the rules, in one place.
+//
+// The rules of the game are written for 16-bit integers, single-precision
+// floats and double-precision intermediates, and every fractional value that
+// lands in an integer is rounded to the nearest integer with ties to even
+// (146.5 -> 146, 641.5 -> 642, -0.5 -> 0). Never static_cast a float to an
+// integer anywhere else: call these.
+#pragma once
+
+#include <cmath>
+#include <cstdint>
+
+namespace game {
+
+// Round half to even, as a 32-bit value. Values outside the 32-bit range are
+// clamped (nothing in the rules comes near them).
+inline int32_t RoundHalfEven(double v) {
+    if (std::isnan(v)) return 0;
+    double r = std::nearbyint(v);  // default rounding mode: ties to even
+    // nearbyint honours the current mode; we never change it, but be explicit
+    // for the one case that matters.
+    double diff = v - std::floor(v);
+    if (diff == 0.5) {
+        double lo = std::floor(v);
+        r = (std::fmod(lo, 2.0) == 0.0) ? lo : lo + 1.0;
+    }
+    if (r > 2147483647.0) return INT32_MAX;
+    if (r < -2147483648.0) return INT32_MIN;
+    return static_cast<int32_t>(r);
+}
+
+// Round half to even and narrow to a 16-bit integer (wrapping is never
+// reached by the rules; we clamp to stay defined).
+inline int16_t RoundToI16(double v) {
+    int32_t r = RoundHalfEven(v);
+    if (r > INT16_MAX) return INT16_MAX;
+    if (r < INT16_MIN) return INT16_MIN;
+    return static_cast<int16_t>(r);
+}
+
+// A sum or product formed in double precision and stored back in a
+// single-precision variable.
+inline float ToSingle(double v) { return static_cast<float>(v); }
+
+}  // namespace game

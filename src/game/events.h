@@ -1,0 +1,31 @@
+// Processing pending events once: what the platform delivered since the
+// last call is dispatched here, nested in the caller, like the old event
+// loop's "do events".
+#pragma once
+
+#include "platform/system.h"
+
+namespace game {
+
+struct World;
+
+// The handlers that live outside the rules: menu clicks and the request to
+// close the game window. The program shell installs them in the World.
+class EventHandler {
+public:
+    virtual ~EventHandler() = default;
+    virtual void OnClick(World& w, platform::Form& form, int x, int y) = 0;
+    // The game window is being closed (or SIGTERM): the exit sequence.
+    virtual void OnClose(World& w) = 0;
+};
+
+// Key events of the game window fill KeyState (Screen_KeyDown/KeyUp);
+// a timer tick runs the level timer; clicks and the close request go to
+// the installed handler.
+void DoEvents(World& w);
+
+// The key events of the playfield.
+void Screen_KeyDown(World& w, int keyCode);
+void Screen_KeyUp(World& w, int keyCode);
+
+}  // namespace game

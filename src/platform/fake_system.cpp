@@ -1,0 +1,78 @@
+#include "platform/fake_system.h"
+
+namespace platform {
+
+void FakeSystem::ShowForm(Form& form) {
+    form.Visible = true;
+    Shown.push_back(form.Name());
+}
+
+void FakeSystem::HideForm(Form& form) {
+    form.Visible = false;
+    Hidden.push_back(form.Name());
+}
+
+void FakeSystem::PresentForm(Form& form) {
+    ++Presents;
+    Image target(form.Width(), form.Height());
+    Compose(form, target, *this);
+}
+
+std::vector<Event> FakeSystem::PollEvents() {
+    ++PolledBatches;
+    std::vector<Event> out;
+    if (!batches_.empty()) {
+        out = std::move(batches_.front());
+        batches_.pop_front();
+    }
+    if (timerEnabled_ && now_ >= nextTick_) {
+        out.push_back(Event{Event::Kind::Timer});
+        // Ticks missed meanwhile are not queued up.
+        while (nextTick_ <= now_) nextTick_ += 1000;
+    }
+    return out;
+}
+
+void FakeSystem::SetTimerEnabled(bool enabled) {
+    if (enabled && !timerEnabled_) nextTick_ = now_ + 1000;
+    timerEnabled_ = enabled;
+}
+
+int16_t FakeSystem::GetAsyncKeyState(int vk) {
+    bool down = held_.count(vk) != 0;
+    bool pressed = latched_.erase(vk) != 0;
+    return (down || pressed) ? static_cast<int16_t>(-32767) : 0;
+}
+
+void FakeSystem::Sleep(int ms) {
+    Sleeps.push_back(ms);
+    if (ms > 0) now_ += ms;
+}
+
+double FakeSystem::SecondsSinceMidnight() {
+    if (frozenTimeOfDay_) return timeOfDay_;
+    return static_cast<double>(now_) / 1000.0;
+}
+
+MessageBoxResult FakeSystem::MessageBox(const std::string& text, const std::string& title) {
+    MessageBoxes.push_back(title + "|" + text);
+    return answer_;
+}
+
+bool FakeSystem::MusicOpenAndPlay(const std::string& fullPath) {
+    if (MusicFails) return false;
+    MusicOpened.push_back(fullPath);
+    return true;
+}
+
+void FakeSystem::DrawText(Image&, int, int, std::string_view text, const FontSpec&, uint32_t) {
+    TextsDrawn.emplace_back(text);
+}
+
+int FakeSystem::TextWidth(std::string_view text, const FontSpec&) {
+    return static_cast<int>(text.size()) * CharWidth;
+}
+
+int FakeSystem::LineHeight(const FontSpec& font) { return FontPixelSize(font.Points) + 3; }
+
+}  // namespace platform

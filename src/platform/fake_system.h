@@ -1,0 +1,107 @@
+// A System for unit tests: no window, a fake clock, scripted input, and a
+// record of everything the game asked for.
+#pragma once
+
+#include <deque>
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "platform/system.h"
+
+namespace platform {
+
+class FakeSystem : public System {
+public:
+    // --- scripting -------------------------------------------------------
+    // Events handed out by the next PollEvents, in order; each batch is
+    // delivered by one call.
+    void QueueEvents(std::vector<Event> batch) { batches_.push_back(std::move(batch)); }
+    void QueueKey(int vk, bool down) {
+        QueueEvents({Event{down ? Event::Kind::KeyDown : Event::Kind::KeyUp, vk}});
+    }
+    // Keys that GetAsyncKeyState reports down (held) and one-shot presses.
+    void HoldKey(int vk, bool held) {
+        if (held) held_.insert(vk); else held_.erase(vk);
+    }
+    void PressKey(int vk) { latched_.insert(vk); }
+    // A tick of the timer is due whenever the fake clock passes a whole
+    // second while the timer is enabled (at most one pending).
+    void SetClock(int64_t ms) { now_ = ms; }
+    void SetTimeOfDay(double s) { timeOfDay_ = s; frozenTimeOfDay_ = true; }
+    void SetMessageBoxAnswer(MessageBoxResult r) { answer_ = r; }
+    void SetBasePath(std::string p) { base_ = std::move(p); }
+    void SetPrefPath(std::string p) { pref_ = std::move(p); }
+    // Fixed-width stand-in font: each character is this many pixels wide.
+    int CharWidth = 7;
+
+    // --- records -----------------------------------------------------------
+    std::vector<int> Sleeps;                // every Sleep, as asked
+    std::vector<std::string> Effects;       // PlayEffect paths
+    std::vector<std::string> MusicOpened;   // MusicOpenAndPlay paths
+    int MusicCloses = 0;
+    std::vector<std::string> Urls;
+    std::vector<std::string> MessageBoxes;  // "title|text"
+    std::vector<std::string> Shown, Hidden; // form names, in call order
+    std::vector<std::string> Focused;
+    int Presents = 0;
+    int PolledBatches = 0;
+    int FrameWaits = 0;
+    struct Clip { int L, T, R, B; };
+    std::vector<Clip> Clips;
+    std::vector<std::string> TextsDrawn;     // every DrawText call's text
+    bool TimerEnabled() const { return timerEnabled_; }
+
+    // --- System ----------------------------------------------------------
+    void AddForm(Form& form) override { forms_.push_back(&form); }
+    void ShowForm(Form& form) override;
+    void HideForm(Form& form) override;
+    void PlaceForm(Form&) override {}
+    void PresentForm(Form& form) override;
+    void SetFocus(Form& form) override { Focused.push_back(form.Name()); }
+    int DisplayWidthTwips() override { return 1280 * kTwipsPerPixel; }
+    int DisplayHeightTwips() override { return 1024 * kTwipsPerPixel; }
+
+    std::vector<Event> PollEvents() override;
+    void SetTimerEnabled(bool enabled) override;
+    int16_t GetAsyncKeyState(int vk) override;
+    void FlushKeys() override { latched_.clear(); }
+    void Sleep(int ms) override;
+    void WaitNextFrame() override { ++FrameWaits; now_ += 16; }
+    int64_t NowMs() override { return now_; }
+    double SecondsSinceMidnight() override;
+
+    void ClipCursor(int l, int t, int r, int b) override { Clips.push_back({l, t, r, b}); }
+    MessageBoxResult MessageBox(const std::string& text, const std::string& title) override;
+    void OpenUrl(const std::string& address) override { Urls.push_back(address); }
+    std::string BasePath() override { return base_; }
+    std::string PrefPath() override { return pref_; }
+
+    bool MusicOpenAndPlay(const std::string& fullPath) override;
+    void MusicClose() override { ++MusicCloses; }
+    void PlayEffect(const std::string& fullPath) override { Effects.push_back(fullPath); }
+
+    void DrawText(Image& dst, int x, int y, std::string_view text, const FontSpec& font,
+                  uint32_t rgb) override;
+    int TextWidth(std::string_view text, const FontSpec& font) override;
+    int LineHeight(const FontSpec& font) override;
+
+    // When set, MusicOpenAndPlay fails (no device, no soundfont).
+    bool MusicFails = false;
+
+private:
+    std::deque<std::vector<Event>> batches_;
+    std::set<int> held_, latched_;
+    std::vector<Form*> forms_;
+    int64_t now_ = 0;
+    double timeOfDay_ = 0;
+    bool frozenTimeOfDay_ = false;
+    bool timerEnabled_ = false;
+    int64_t nextTick_ = 0;
+    MessageBoxResult answer_ = MessageBoxResult::Cancel;
+    std::string base_ = "./";
+    std::string pref_;
+};
+
+}  // namespace platform

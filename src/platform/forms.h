@@ -1,0 +1,154 @@
+// Forms and controls: the windows of the game as plain data.
+//
+// A Form is a borderless top-level window described by layout data: its
+// place and size, a background colour and a list of controls in drawing
+// order. Everything here is plain C++; the backend (SDL or the test fake)
+// turns a Form into a window. Composing a form's picture needs only a
+// TextRenderer, so it is tested without a display.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/image.h"
+
+namespace platform {
+
+constexpr int kTwipsPerPixel = 15;
+
+enum class ControlKind : uint8_t {
+    Label,         // caption text, optionally on an opaque background
+    Picture,       // an image, stretched to its box or at its own size
+    Shape,         // filled rectangle with an outline (the energy bars)
+    RoundedShape,  // rounded outline, no fill
+    PictureBox,    // presents an off-screen image (the playfield), with a frame
+    Button,        // push button with a caption
+    CheckBox,      // caption with a tick box; Value 0 or 1
+    OptionButton,  // caption with a round selector; one of a Group is 1
+};
+
+enum class Align : uint8_t { Left, Center, Right };
+
+struct FontSpec {
+    double Points = 8.25;  // size in points at 96 dpi
+    bool Bold = false;
+    friend bool operator==(const FontSpec&, const FontSpec&) = default;
+};
+
+// Point size to pixel height at 96 dpi, whole points only as the font
+// library takes them (8.25 pt -> 11 px, 13.5 pt -> 18 px).
+int FontPixelSize(double points);
+
+class TextRenderer;
+class Form;
+Rect Compose(Form& form, Image& target, TextRenderer& text);
+
+struct Control {
+    std::string Name;  // "Label7", "Shape1", "Screen" ...
+    ControlKind Kind = ControlKind::Label;
+    Rect Box;  // outer rectangle in form pixels
+    std::string Caption;
+    FontSpec Font;
+    Align Alignment = Align::Left;
+    uint32_t ForeColor = kBlack;
+    uint32_t BackColor = kBlack;
+    bool Opaque = false;   // labels: opaque background
+    bool AutoSize = false; // labels: the box fits the caption (placed at Box.X/Y)
+    bool Framed = false;   // a thin frame around the box
+    const Image* Picture = nullptr;  // Picture / PictureBox content
+    bool Stretch = false;
+    uint32_t FillColor = kBlack;    // shapes
+    uint32_t BorderColor = kBlack;  // shapes, frames
+    int Value = 0;   // check box / option button
+    int Group = 0;   // option buttons with the same group exclude each other
+    bool Visible = true;
+    bool Clickable = false;  // reacts to clicks
+    // Shapes whose geometry the rules keep in twips (the energy bars).
+    float TopTwips = 0, HeightTwips = 0;
+};
+
+class Form {
+public:
+    Form() = default;
+    Form(std::string name, int innerWidth, int innerHeight, uint32_t backColor);
+
+    const std::string& Name() const { return name_; }
+    int Width() const { return width_; }    // inner width, pixels
+    int Height() const { return height_; }  // inner height, pixels
+
+    // Window title (not drawn on the borderless window; used by the window
+    // manager and the task list) and icon.
+    std::string Caption;
+    const Image* Icon = nullptr;
+
+    // Place in twips, as the rules compute it. Width and Height in twips are
+    // the inner size times 15.
+    float Left = 0, Top = 0;
+    float WidthTwips() const { return static_cast<float>(width_ * kTwipsPerPixel); }
+    float HeightTwips() const { return static_cast<float>(height_ * kTwipsPerPixel); }
+
+    bool Visible = false;
+    bool Loaded = false;  // its load handler has run
+
+    Control& Add(Control c);
+    Control* Find(std::string_view name);
+    const Control* Find(std::string_view name) const;
+    Control& operator[](std::string_view name);  // must exist
+    std::vector<Control>& Controls() { return controls_; }
+    const std::vector<Control>& Controls() const { return controls_; }
+
+    // Changes that show at the next presentation. Each marks only the
+    // control's box as changed, and only when the value really changes.
+    void SetCaption(std::string_view name, std::string_view caption);
+    void SetVisible(std::string_view name, bool visible);
+    void SetShapeTwips(std::string_view name, float topTwips, float heightTwips);
+    void SetValue(std::string_view name, int value);
+    // The picture of a Picture/PictureBox changed (for the playfield: every
+    // refresh).
+    void Invalidate(std::string_view name);
+    void InvalidateAll();
+
+    // The clickable control at a point (form pixels), topmost first, or null.
+    const Control* HitTest(int x, int y) const;
+    // The standard reaction of a check box (toggle) or option button
+    // (select, clearing the others of its group) to a click.
+    void ApplyStandardClick(std::string_view name);
+
+    // Dirty region since the last Compose.
+    bool Dirty() const { return !dirty_.Empty(); }
+    Rect DirtyRect() const { return dirty_; }
+
+private:
+    friend Rect Compose(Form& form, Image& target, TextRenderer& text);
+    void Touch(Rect r);
+    std::string name_;
+    int width_ = 0, height_ = 0;
+    uint32_t back_ = kBlack;
+    std::vector<Control> controls_;
+    Rect dirty_;
+};
+
+// Draws text into images. The SDL backend renders real fonts; the fake
+// draws nothing but measures a fixed-width stand-in.
+class TextRenderer {
+public:
+    virtual ~TextRenderer() = default;
+    // Draw text with its top-left corner at (x, y), glyphs only (transparent
+    // background), clipped to the image.
+    virtual void DrawText(Image& dst, int x, int y, std::string_view text, const FontSpec& font,
+                          uint32_t rgb) = 0;
+    virtual int TextWidth(std::string_view text, const FontSpec& font) = 0;
+    virtual int LineHeight(const FontSpec& font) = 0;
+};
+
+// Draws one control into `box` of dst (box is the control's place there).
+void DrawControl(const Control& c, Image& dst, Rect box, TextRenderer& text);
+
+// Composes a form's picture into `target` (its inner size). Only the dirty
+// region is redrawn; returns that region (empty when nothing changed) and
+// clears it.
+Rect Compose(Form& form, Image& target, TextRenderer& text);
+
+}  // namespace platform

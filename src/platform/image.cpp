@@ -1,0 +1,86 @@
+#include "platform/image.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace platform {
+
+Rect Intersect(const Rect& a, const Rect& b) {
+    int x0 = std::max(a.X, b.X), y0 = std::max(a.Y, b.Y);
+    int x1 = std::min(a.X + a.W, b.X + b.W), y1 = std::min(a.Y + a.H, b.Y + b.H);
+    if (x1 <= x0 || y1 <= y0) return Rect{x0, y0, 0, 0};
+    return Rect{x0, y0, x1 - x0, y1 - y0};
+}
+
+Rect Union(const Rect& a, const Rect& b) {
+    if (a.Empty()) return b;
+    if (b.Empty()) return a;
+    int x0 = std::min(a.X, b.X), y0 = std::min(a.Y, b.Y);
+    int x1 = std::max(a.X + a.W, b.X + b.W), y1 = std::max(a.Y + a.H, b.Y + b.H);
+    return Rect{x0, y0, x1 - x0, y1 - y0};
+}
+
+Image::Image(int w, int h, uint32_t fill)
+    : w_(std::max(w, 0)), h_(std::max(h, 0)),
+      px_(static_cast<size_t>(std::max(w, 0)) * static_cast<size_t>(std::max(h, 0)), fill & 0xFFFFFF) {}
+
+void Image::Fill(uint32_t c) { std::fill(px_.begin(), px_.end(), c & 0xFFFFFF); }
+
+void Image::FillRect(Rect r, uint32_t c) {
+    Rect cl = Intersect(r, Rect{0, 0, w_, h_});
+    for (int y = cl.Y; y < cl.Y + cl.H; ++y) std::fill_n(Row(y) + cl.X, cl.W, c & 0xFFFFFF);
+}
+
+void BitBlt(Image& dst, int x, int y, int w, int h, const Image& src, int sx, int sy, Rop rop) {
+    if (w <= 0 || h <= 0) return;
+    // Clip against the source: shift the destination along with it.
+    if (sx < 0) { x -= sx; w += sx; sx = 0; }
+    if (sy < 0) { y -= sy; h += sy; sy = 0; }
+    w = std::min(w, src.Width() - sx);
+    h = std::min(h, src.Height() - sy);
+    // Clip against the destination.
+    if (x < 0) { sx -= x; w += x; x = 0; }
+    if (y < 0) { sy -= y; h += y; y = 0; }
+    w = std::min(w, dst.Width() - x);
+    h = std::min(h, dst.Height() - y);
+    if (w <= 0 || h <= 0) return;
+
+    for (int row = 0; row < h; ++row) {
+        uint32_t* d = dst.Row(y + row) + x;
+        const uint32_t* s = src.Row(sy + row) + sx;
+        switch (rop) {
+            case Rop::SrcCopy:
+                std::memcpy(d, s, static_cast<size_t>(w) * sizeof(uint32_t));
+                break;
+            case Rop::SrcAnd:
+                for (int i = 0; i < w; ++i) d[i] &= s[i];
+                break;
+            case Rop::SrcInvert:
+                for (int i = 0; i < w; ++i) d[i] ^= s[i];
+                break;
+        }
+    }
+}
+
+void StretchCopy(Image& dst, Rect r, const Image& src) {
+    if (r.Empty() || src.Empty()) return;
+    Rect cl = Intersect(r, Rect{0, 0, dst.Width(), dst.Height()});
+    for (int y = cl.Y; y < cl.Y + cl.H; ++y) {
+        int sy = static_cast<int>((static_cast<long long>(y - r.Y) * src.Height()) / r.H);
+        uint32_t* d = dst.Row(y);
+        const uint32_t* s = src.Row(sy);
+        for (int x = cl.X; x < cl.X + cl.W; ++x) {
+            int sx = static_cast<int>((static_cast<long long>(x - r.X) * src.Width()) / r.W);
+            d[x] = s[sx];
+        }
+    }
+}
+
+Image MirrorX(const Image& src) {
+    Image out(src.Width(), src.Height());
+    for (int y = 0; y < src.Height(); ++y)
+        for (int x = 0; x < src.Width(); ++x) out.Set(src.Width() - 1 - x, y, src.At(x, y));
+    return out;
+}
+
+}  // namespace platform

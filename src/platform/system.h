@@ -1,0 +1,118 @@
+// The narrow interface between the game and the operating system.
+//
+// Everything the game takes from outside itself (windows, keys, the clock,
+// sleeping, the pointer, the message box, the web-address opener, sound)
+// comes through System. There are two implementations: the SDL one that the
+// program runs on (platform/sdl_system.h) and a fake used by the unit tests
+// (platform/fake_system.h) that scripts keys and clicks, advances a fake clock
+// and records what the game asked for.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "platform/forms.h"
+#include "platform/image.h"
+
+namespace platform {
+
+// Virtual-key codes the game uses.
+constexpr int VK_RETURN = 13;
+constexpr int VK_ESCAPE = 27;
+constexpr int VK_SPACE = 32;
+constexpr int VK_LEFT = 37;
+constexpr int VK_UP = 38;
+constexpr int VK_RIGHT = 39;
+constexpr int VK_DOWN = 40;
+
+struct Event {
+    enum class Kind : uint8_t {
+        KeyDown,  // Key holds the virtual-key code (auto-repeats included)
+        KeyUp,
+        Click,    // Target and X, Y (form pixels) name where
+        Close,    // the player asked to close the game window (or SIGTERM)
+        Timer,    // one tick of the one-second timer (at most one pending)
+    };
+    Kind Type = Kind::KeyDown;
+    int Key = 0;
+    Form* Target = nullptr;
+    int X = 0, Y = 0;
+};
+
+enum class MessageBoxResult : int { Ok = 1, Cancel = 2 };
+
+class System : public TextRenderer {
+public:
+    ~System() override = default;
+
+    // --- windows -------------------------------------------------------
+    // Create the window of a form (hidden). Call once per form at start-up.
+    virtual void AddForm(Form& form) = 0;
+    // Show without modality and bring forward; only acts when something
+    // changed (visibility or place) unless `raise` is set.
+    virtual void ShowForm(Form& form) = 0;
+    virtual void HideForm(Form& form) = 0;
+    // Move the window to the form's Left/Top (twips), when they changed.
+    virtual void PlaceForm(Form& form) = 0;
+    // Put the form's changed parts on the screen.
+    virtual void PresentForm(Form& form) = 0;
+    // Give the keyboard focus to the form's window.
+    virtual void SetFocus(Form& form) = 0;
+    // Display size in twips.
+    virtual int DisplayWidthTwips() = 0;
+    virtual int DisplayHeightTwips() = 0;
+
+    // --- events and time -------------------------------------------------
+    // Process pending events once: what arrived since the last call.
+    virtual std::vector<Event> PollEvents() = 0;
+    // The one-second timer: ticks are delivered by PollEvents while enabled,
+    // at most one pending at a time.
+    virtual void SetTimerEnabled(bool enabled) = 0;
+    // Nonzero when the key is down now or was pressed since the previous
+    // query for it (auto-repeats do not count as presses).
+    virtual int16_t GetAsyncKeyState(int vk) = 0;
+    // Forget the "pressed since" latches (after a message box).
+    virtual void FlushKeys() = 0;
+    // Block for ms milliseconds; zero or less returns at once.
+    virtual void Sleep(int ms) = 0;
+    // Wait until the next sixtieth of a second (loops that should yield).
+    virtual void WaitNextFrame() = 0;
+    // Monotonic milliseconds.
+    virtual int64_t NowMs() = 0;
+    // Seconds since local midnight, the "time of day" of the random reseed.
+    virtual double SecondsSinceMidnight() = 0;
+
+    // --- pointer, dialogs, shell ----------------------------------------
+    // Confine the pointer to a rectangle of display pixels (left, top,
+    // right, bottom); a rectangle covering the display lifts it.
+    virtual void ClipCursor(int left, int top, int right, int bottom) = 0;
+    // Modal box with OK (default) and Cancel; no icon.
+    virtual MessageBoxResult MessageBox(const std::string& text, const std::string& title) = 0;
+    // Open a web address in the desktop's handler, without a shell; returns
+    // at once.
+    virtual void OpenUrl(const std::string& address) = 0;
+
+    // --- files ------------------------------------------------------------
+    // The program's folder, ending in a path separator.
+    virtual std::string BasePath() = 0;
+    // The player's own data folder for the game, ending in a separator
+    // (created when needed); empty when there is none.
+    virtual std::string PrefPath() = 0;
+
+    // --- sound ----------------------------------------------------------------
+    // The music channel: open a MIDI file and start it once. False when it
+    // could not be opened. Only one piece is open at a time.
+    virtual bool MusicOpenAndPlay(const std::string& fullPath) = 0;
+    virtual void MusicClose() = 0;
+    // Play a WAV file once in the background on the one effect channel,
+    // cutting off the effect that plays there.
+    virtual void PlayEffect(const std::string& fullPath) = 0;
+};
+
+// Thrown by the exit sequence to end the program at once; caught in main().
+struct ProgramEnd {
+    int ExitCode = 0;
+};
+
+}  // namespace platform

@@ -1,0 +1,23 @@
+// The exit sequence and the credits box.
+#pragma once
+
+#include <string>
+
+#include "game/world.h"
+
+namespace ui {
+
+// The homepage that the credits box offers.
+extern const char* const kHomepage;
+// The four lines of the credits box, joined by CR LF.
+std::string CreditsText();
+
+// Stops the music, saves the highscore, shows the credits box, opens the
+// homepage on OK and ends the program (throws platform::ProgramEnd).
+[[noreturn]] void ExitGame(game::World& w);
+// The same box from the banner of the main menu; the program runs on.
+void ShowCredits(game::World& w);
+// Hands a web address to the desktop; the result is not examined.
+int OpenWebAddress(game::World& w, const std::string& address);
+
+}  // namespace ui
