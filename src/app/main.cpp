@@ -1,1 +1,36 @@
-int main() { return 0; }
+// Kometrix: a horizontally scrolling space shooter.
+#include <cstdio>
+#include <exception>
+#include <memory>
+#include <string>
+
+#include "app/title.h"
+#include "game/world.h"
+#include "platform/sdl_system.h"
+#include "ui/menus.h"
+
+int main() {
+    std::string error;
+    std::unique_ptr<platform::System> sys = platform::CreateSdlSystem(&error);
+    if (!sys) {
+        std::fprintf(stderr, "%s\n", error.c_str());
+        return 1;
+    }
+    try {
+        game::World world(*sys);
+        ui::MenuHandler menus;
+        world.Handler = &menus;
+        world.Sys.AddForm(world.Form1);
+        world.Sys.AddForm(world.Form3);
+        world.Sys.AddForm(world.Form4);
+        world.Sys.AddForm(world.Form5);
+        world.Sys.AddForm(world.Form6);
+        app::Form_Load(world);
+        app::RunProgram(world);
+    } catch (const platform::ProgramEnd& end) {
+        return end.ExitCode;
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "kometrix: %s\n", e.what());
+        return 1;
+    }
+}

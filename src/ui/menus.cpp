@@ -1,0 +1,132 @@
+#include "ui/menus.h"
+
+#include <string>
+
+#include "ui/exit.h"
+
+namespace ui {
+
+void MenuHandler::OnClick(game::World& w, platform::Form& form, int x, int y) {
+    // Only a shown window takes clicks; the control under the pointer decides.
+    if (!form.Visible) return;
+    const platform::Control* c = form.HitTest(x, y);
+    if (!c) return;
+    const std::string name = c->Name;  // the handler may rebuild nothing, but be safe
+    if (&form == &w.Form3) Form3_Click(w, name);
+    else if (&form == &w.Form4) Form4_Click(w, name);
+    else if (&form == &w.Form5) Form5_Click(w, name);
+    else if (&form == &w.Form6) Form6_Click(w, name);
+}
+
+void MenuHandler::OnClose(game::World& w) {
+    // Form_Unload: the exit sequence, which ends the program.
+    ExitGame(w);
+}
+
+namespace {
+void BackToMainMenu(game::World& w, platform::Form& self) {
+    w.Sys.HideForm(self);
+    w.S.MenuPage = 0;
+}
+}  // namespace
+
+void Form3_Click(game::World& w, std::string_view control) {
+    if (control == "Label1") {  // "Starte Spiel"
+        w.S.KeyState[game::kStartRequest] = 1;
+        w.Sys.HideForm(w.Form3);
+    } else if (control == "Label4") {  // "Optionen"
+        w.S.MenuPage = 1;
+    } else if (control == "Label6") {  // "Schiffsklasse"
+        w.S.MenuPage = 2;
+    } else if (control == "Label5") {  // "Information"
+        w.S.MenuPage = 3;
+    } else if (control == "Label2") {  // "Beenden"
+        ExitGame(w);
+    } else if (control == "Image2") {  // the banner
+        ShowCredits(w);
+    }
+}
+
+void Form4_Click(game::World& w, std::string_view control) {
+    if (control == "Option1" || control == "Option2" || control == "Option3" ||
+        control == "Check1" || control == "Check2") {
+        w.Form4.ApplyStandardClick(control);
+    }
+    if (control == "Option1") w.S.Difficulty = 190;
+    else if (control == "Option2") w.S.Difficulty = 170;
+    else if (control == "Option3") w.S.Difficulty = 150;
+    else if (control == "Command1") {
+        // Memory and label only: the file keeps its old content until a
+        // later save finds a better score.
+        w.S.HighScore = 0;
+        w.Form1.SetCaption("Label7", "Highscore " + std::to_string(w.S.HighScore));
+    } else if (control == "Label2") {
+        BackToMainMenu(w, w.Form4);
+    }
+}
+
+void ChooseShipClass(game::World& w, int shipClass) {
+    struct ClassSetup {
+        int16_t threshold;
+        int background;  // 1 or 2
+        int ship, shipMask, enemy, enemyMask;
+    };
+    static constexpr ClassSetup kClasses[4] = {
+        {54, 1, 1, 2, 7, 8},
+        {70, 2, 5, 6, 3, 4},
+        {49, 1, 9, 10, 15, 16},
+        {67, 2, 13, 14, 11, 12},
+    };
+    if (shipClass < 1 || shipClass > 4) return;
+    const ClassSetup& c = kClasses[shipClass - 1];
+    auto& st = w.Store;
+    w.S.ShipClass = c.threshold;
+    st.HGRUND.SetPicture(c.background == 1 ? st.HGRUND1.Image() : st.HGRUND2.Image());
+    st.Schiff.SetPicture(st.Picture[c.ship].Image());
+    st.SchiffMaske.SetPicture(st.Picture[c.shipMask].Image());
+    st.Feind1.SetPicture(st.Picture[c.enemy].Image());
+    st.Feind1Maske.SetPicture(st.Picture[c.enemyMask].Image());
+    BackToMainMenu(w, w.Form5);
+}
+
+void Form5_Click(game::World& w, std::string_view control) {
+    if (control == "Image2") ChooseShipClass(w, 1);
+    else if (control == "Image3") ChooseShipClass(w, 2);
+    else if (control == "Image4") ChooseShipClass(w, 3);
+    else if (control == "Image5") ChooseShipClass(w, 4);
+    else if (control == "Label2") BackToMainMenu(w, w.Form5);
+}
+
+void Form6_Click(game::World& w, std::string_view control) {
+    if (control == "Label2") BackToMainMenu(w, w.Form6);
+}
+
+platform::Form* PageForm(game::World& w, int16_t page) {
+    switch (page) {
+        case 0: return &w.Form3;
+        case 1: return &w.Form4;
+        case 2: return &w.Form5;
+        case 3: return &w.Form6;
+        default: return nullptr;
+    }
+}
+
+void EnsureLoaded(game::World& w, platform::Form& form) {
+    if (form.Loaded) return;
+    form.Loaded = true;
+    if (&form != &w.Form3) {
+        // The sub-screens take the main menu's place once, when loaded.
+        form.Top = w.Form3.Top;
+        form.Left = w.Form3.Left;
+        w.Sys.PlaceForm(form);
+    }
+}
+
+void HideMenus(game::World& w) {
+    for (platform::Form* f : {&w.Form3, &w.Form4, &w.Form5, &w.Form6}) {
+        EnsureLoaded(w, *f);
+        w.Sys.HideForm(*f);
+    }
+}
+
+}  // namespace ui

@@ -1,0 +1,166 @@
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "app/title.h"
+#include "platform/fake_system.h"
+#include "ui/menus.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct TitleTest : ::testing::Test {
+    platform::FakeSystem sys;
+    game::World w{sys};
+    ui::MenuHandler menus;
+    fs::path dir;
+    void SetUp() override {
+        dir = fs::path(::testing::TempDir()) /
+              ("title_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+        fs::remove_all(dir);
+        fs::create_directories(dir);
+        sys.SetBasePath(dir.string() + "/");
+        w.Handler = &menus;
+    }
+    void TearDown() override { fs::remove_all(dir); }
+};
+
+TEST_F(TitleTest, StartUpCentresTheWindowAndSetsTheDefaults) {
+    std::ofstream(dir / "Highscore", std::ios::binary) << " 1234 \r\n";
+    app::Form_Load(w);
+    // 1280 x 1024 display: (19200 - 10785) / 2 = 4207.5 rounds to 4208.
+    EXPECT_EQ(w.Form1.Left, 4208);
+    EXPECT_EQ(w.Form1.Top, 4852);  // 4852.5 -> 4852
+    EXPECT_TRUE(w.Form1.Visible);
+    EXPECT_EQ(w.S.HighScore, 1234);
+    EXPECT_EQ(w.S.Difficulty, 190);
+    EXPECT_EQ(w.S.ShipClass, 54);
+    EXPECT_EQ(w.Store.HGRUND.ScaleWidth(), 2000);
+    EXPECT_EQ(w.Store.HGRUND.ScaleHeight(), 349);
+}
+
+struct TitleRunning : TitleTest {
+    void SetUp() override {
+        TitleTest::SetUp();
+        app::Form_Load(w);
+    }
+    // Runs the title screen with the given key presses queued so that it
+    // leaves at once through Return.
+    void LeaveTitleByReturn() {
+        sys.PressKey(platform::VK_RETURN);
+        app::StartBild(w);
+    }
+};
+
+TEST_F(TitleRunning, EntryPlacesTheShipAndStartsTheTitleMusic) {
+    w.S.Enemies[5].Active = -1;
+    w.S.Enemies[5].Exploding = -1;
+    w.S.Shots[9].Active = -1;
+    LeaveTitleByReturn();
+    EXPECT_EQ(w.S.ShipX, 258);  // 567 / 2 - 25 = 258.5 -> 258
+    EXPECT_EQ(w.S.ShipY, 146);  // 343 / 2 - 25 = 146.5 -> 146
+    EXPECT_EQ(w.S.ShipVisible, -1);
+    EXPECT_EQ(w.S.Enemies[5].Exploding, 0);
+    EXPECT_EQ(w.S.Shots[9].Active, 0);
+    EXPECT_EQ(w.S.ScrollPos, 1);  // one pass drawn
+    ASSERT_EQ(sys.MusicOpened.size(), 1u);
+    EXPECT_EQ(sys.MusicOpened[0], dir.string() + "/Sound/imperial.mid");
+    // The hand-over closed the title music again.
+    EXPECT_EQ(sys.MusicCloses, 1);
+    EXPECT_EQ(w.Form1["Label7"].Caption, "Highscore 0");
+}
+
+TEST_F(TitleRunning, TheMenuStandsAThirdOverTheGameWindowsCorner) {
+    LeaveTitleByReturn();
+    EXPECT_EQ(w.Form3.Top, w.Form1.Top - 1365);
+    EXPECT_EQ(w.Form3.Left, w.Form1.Left - 1560);
+    // The pointer was confined to the menu during the pass, then released
+    // to the whole display.
+    ASSERT_GE(sys.Clips.size(), 2u);
+    const auto confined = sys.Clips[sys.Clips.size() - 2];
+    EXPECT_EQ(confined.L, 177);  // 2648 / 15 = 176.53
+    EXPECT_EQ(confined.T, 232);  // 3487 / 15 = 232.47
+    EXPECT_EQ(confined.R, confined.L + 312);
+    EXPECT_EQ(confined.B, confined.T + 273);
+    const auto released = sys.Clips.back();
+    EXPECT_EQ(released.L, 0);
+    EXPECT_EQ(released.R, 1280);
+    EXPECT_EQ(released.B, 1024);
+}
+
+TEST_F(TitleRunning, StartRequestLeavesBeforeAnyMenuIsShownAgain) {
+    w.S.KeyState[game::kStartRequest] = 1;
+    app::StartBild(w);
+    EXPECT_EQ(w.S.KeyState[game::kStartRequest], 0);
+    EXPECT_TRUE(sys.Shown.size() == 1u && sys.Shown[0] == "Form1");  // only the start-up show
+    for (auto* f : {&w.Form3, &w.Form4, &w.Form5, &w.Form6}) EXPECT_FALSE(f->Visible);
+}
+
+TEST_F(TitleRunning, EscapeWinsOverTheStartRequest) {
+    w.S.KeyState[game::kStartRequest] = 1;
+    sys.PressKey(platform::VK_ESCAPE);
+    EXPECT_THROW(app::StartBild(w), platform::ProgramEnd);
+    EXPECT_EQ(sys.MessageBoxes.size(), 1u);
+}
+
+TEST_F(TitleRunning, ThePageOfMenuPageIsShownAndKeptAcrossGames) {
+    w.S.MenuPage = 1;
+    LeaveTitleByReturn();
+    EXPECT_EQ(sys.Shown.back(), "Form4");
+    EXPECT_EQ(w.S.MenuPage, 1);
+    // The sub-screen took the menu's place when it was first shown.
+    EXPECT_EQ(w.Form4.Left, w.Form3.Left);
+    EXPECT_EQ(w.Form4.Top, w.Form3.Top);
+}
+
+TEST_F(TitleRunning, TitleEnemiesDriftAndLeave) {
+    struct Case {
+        int16_t x, expectedX, active;
+    } cases[] = {
+        {644, 642, -1},  // even: 2 pixels
+        {619, 616, -1},  // odd: 3 pixels once
+        {-76, -78, 0},   // past the 77-pixel enemy's width: freed
+    };
+    for (const auto& c : cases) {
+        auto& e = w.S.Enemies[100];
+        e = game::EnemyRecord{c.x, 10, -1, 0, 0};
+        sys.SetTimeOfDay(0.5);
+        w.Rng = game::Random(1);
+        sys.PressKey(platform::VK_RETURN);
+        app::StartBild(w);  // entry frees every slot: set it again and run a pass
+        e = game::EnemyRecord{c.x, 10, -1, 0, 0};
+        app::TitlePass(w);
+        EXPECT_EQ(e.X, c.expectedX) << c.x;
+        EXPECT_EQ(e.Active, c.active) << c.x;
+    }
+}
+
+TEST_F(TitleRunning, TitleSpawnsAboutOneEnemyIn150Passes) {
+    const int passes = 30000;
+    int spawns = 0;
+    sys.SetTimeOfDay(1234.0);  // a frozen clock must not make spawns bunch up
+    for (int i = 0; i < passes; ++i) {
+        std::array<int16_t, game::kSlots> before{};
+        for (int k = 0; k < game::kSlots; ++k) before[k] = w.S.Enemies[k].Active;
+        app::TitlePass(w);
+        for (int k = 0; k < game::kSlots; ++k) {
+            const auto& e = w.S.Enemies[k];
+            if (before[k] == 0 && e.Active == -1) {
+                ++spawns;
+                // Spawned one width beyond the right edge (and moved once),
+                // never below the bottom.
+                EXPECT_EQ(e.X, 642);
+                EXPECT_LE(e.Y, 343 - 32);
+            }
+        }
+    }
+    const double expected = passes / 150.0;  // 200, sd about 14
+    EXPECT_NEAR(spawns, expected, 4 * std::sqrt(expected));
+}
+
+}  // namespace

@@ -1,0 +1,281 @@
+"""Drives the real kometrix binary under Xvfb as a player would.
+
+Each test gets its own X server and its own copy of the program folder (the
+binary and its Sound folder) in a temporary folder whose path holds a blank,
+so that the highscore file of one test never meets another's.
+"""
+
+import os
+import shutil
+import signal
+import subprocess
+import tempfile
+import time
+
+
+class E2EError(AssertionError):
+    pass
+
+
+def build_dir():
+    d = os.environ.get("KOMETRIX_BUILD_DIR")
+    if not d:
+        raise E2EError("KOMETRIX_BUILD_DIR is not set")
+    return d
+
+
+def run(cmd, env=None, check=True, timeout=20):
+    return subprocess.run(cmd, env=env, check=check, timeout=timeout,
+                          stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True)
+
+
+class Xvfb:
+    def __init__(self):
+        r, w = os.pipe()
+        self.proc = subprocess.Popen(
+            ["Xvfb", "-displayfd", str(w), "-screen", "0", "1280x1024x24", "-nolisten", "tcp"],
+            pass_fds=(w,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        os.close(w)
+        data = b""
+        deadline = time.time() + 15
+        while not data.endswith(b"\n") and time.time() < deadline:
+            chunk = os.read(r, 16)
+            if not chunk:
+                break
+            data += chunk
+        os.close(r)
+        if not data.strip():
+            self.stop()
+            raise E2EError("Xvfb did not start")
+        self.display = ":" + data.decode().strip()
+
+    def stop(self):
+        if self.proc.poll() is None:
+            self.proc.terminate()
+            try:
+                self.proc.wait(5)
+            except subprocess.TimeoutExpired:
+                self.proc.kill()
+
+
+class Game:
+    """One program folder, one X server, one running kometrix."""
+
+    def __init__(self, highscore=None, sound=True, audio_driver="disk", extra_env=None,
+                 binary=None):
+        self.xvfb = Xvfb()
+        self.folder = tempfile.mkdtemp(prefix="kometrix e2e ")
+        src = build_dir()
+        self.binary = binary or os.path.join(self.folder, "kometrix")
+        if binary is None:
+            shutil.copy2(os.path.join(src, "kometrix"), self.binary)
+            if sound:
+                shutil.copytree(os.path.join(src, "Sound"), os.path.join(self.folder, "Sound"))
+        if highscore is not None:
+            with open(self.highscore_path(), "wb") as f:
+                f.write(highscore)
+        self.env = dict(os.environ)
+        self.env["DISPLAY"] = self.xvfb.display
+        self.env["SDL_AUDIODRIVER"] = audio_driver
+        self.env["SDL_DISKAUDIOFILE"] = os.path.join(self.folder, "audio.raw")
+        self.env["HOME"] = self.folder  # the player's own data folder stays in here
+        self.env.pop("XDG_DATA_HOME", None)
+        if extra_env:
+            self.env.update(extra_env)
+        self.proc = None
+
+    # --- life cycle -------------------------------------------------------
+    def start(self):
+        self.stderr_path = os.path.join(self.folder, "stderr.txt")
+        self.stderr_file = open(self.stderr_path, "w")
+        self.proc = subprocess.Popen([self.binary], env=self.env, stdin=subprocess.DEVNULL,
+                                     stdout=subprocess.DEVNULL, stderr=self.stderr_file)
+        self.game_window = self.wait_window("^Kometrix$")
+        return self
+
+    def stderr(self):
+        self.stderr_file.flush()
+        with open(self.stderr_path) as f:
+            return f.read()
+
+    def wait_exit(self, timeout=10):
+        return self.proc.wait(timeout)
+
+    def close(self):
+        if self.proc and self.proc.poll() is None:
+            self.proc.kill()
+            self.proc.wait(5)
+        self.xvfb.stop()
+        shutil.rmtree(self.folder, ignore_errors=True)
+
+    def __enter__(self):
+        return self
+
+    def __exit__(self, *exc):
+        self.close()
+
+    def highscore_path(self):
+        return os.path.join(self.folder, "Highscore")
+
+    # --- X helpers ----------------------------------------------------------
+    def x(self, *cmd, check=True):
+        return run(list(cmd), env=self.env, check=check)
+
+    def wait_window(self, name_regex, timeout=10):
+        deadline = time.time() + timeout
+        while time.time() < deadline:
+            if self.proc and self.proc.poll() is not None:
+                raise E2EError("kometrix exited with %s: %s" % (self.proc.returncode, self.stderr()))
+            r = self.x("xdotool", "search", "--onlyvisible", "--name", name_regex, check=False)
+            ids = r.stdout.split()
+            if ids:
+                return ids[0]
+            time.sleep(0.05)
+        raise E2EError("no visible window named %s" % name_regex)
+
+    def window_gone(self, name_regex):
+        r = self.x("xdotool", "search", "--onlyvisible", "--name", name_regex, check=False)
+        return not r.stdout.split()
+
+    def geometry(self, window):
+        """(x, y, width, height) of a window on the root, from xwininfo."""
+        out = self.x("xwininfo", "-id", str(window)).stdout
+        vals = {}
+        for line in out.splitlines():
+            line = line.strip()
+            for key in ("Absolute upper-left X", "Absolute upper-left Y", "Width", "Height"):
+                if line.startswith(key + ":"):
+                    vals[key] = int(line.split(":")[1])
+        return (vals["Absolute upper-left X"], vals["Absolute upper-left Y"],
+                vals["Width"], vals["Height"])
+
+    def find_by_title(self, title):
+        """A top-level window with this exact title, from xwininfo -root -tree."""
+        out = self.x("xwininfo", "-root", "-tree").stdout
+        for line in out.splitlines():
+            line = line.strip()
+            if ('"%s"' % title) in line:
+                return line.split()[0]
+        return None
+
+    def key(self, name, hold=0.1):
+        self.x("xdotool", "keydown", name)
+        time.sleep(hold)
+        self.x("xdotool", "keyup", name)
+
+    def keydown(self, name):
+        self.x("xdotool", "keydown", name)
+
+    def keyup(self, name):
+        self.x("xdotool", "keyup", name)
+
+    def click(self, x, y):
+        self.x("xdotool", "mousemove", str(x), str(y))
+        time.sleep(0.05)
+        self.x("xdotool", "click", "1")
+
+    def screenshot(self, x=0, y=0, w=1280, h=1024):
+        """The screen's pixels as an Image (RGB)."""
+        r = subprocess.run(["import", "-window", "root", "-crop", "%dx%d+%d+%d" % (w, h, x, y),
+                            "ppm:-"], env=self.env, check=True, stdout=subprocess.PIPE,
+                           stderr=subprocess.PIPE, timeout=20)
+        return Image.from_ppm(r.stdout)
+
+    def save_screenshot(self, path):
+        self.x("import", "-window", "root", path)
+
+
+class Image:
+    def __init__(self, width, height, data):
+        self.width, self.height, self.data = width, height, data
+
+    @staticmethod
+    def from_ppm(raw):
+        # P6\n<w> <h>\n<max>\n<bytes>
+        parts = []
+        i = 0
+        while len(parts) < 4:
+            while raw[i:i + 1].isspace():
+                i += 1
+            j = i
+            while not raw[j:j + 1].isspace():
+                j += 1
+            parts.append(raw[i:j])
+            i = j
+        i += 1
+        if parts[0] != b"P6":
+            raise E2EError("not a PPM picture")
+        w, h = int(parts[1]), int(parts[2])
+        return Image(w, h, raw[i:i + w * h * 3])
+
+    @staticmethod
+    def from_file(path):
+        r = subprocess.run(["convert", path, "ppm:-"], check=True, stdout=subprocess.PIPE)
+        return Image.from_ppm(r.stdout)
+
+    def at(self, x, y):
+        k = (y * self.width + x) * 3
+        return tuple(self.data[k:k + 3])
+
+    def crop(self, x, y, w, h):
+        rows = []
+        for yy in range(y, y + h):
+            k = (yy * self.width + x) * 3
+            rows.append(self.data[k:k + w * 3])
+        return Image(w, h, b"".join(rows))
+
+    def count(self, predicate):
+        n = 0
+        d = self.data
+        for k in range(0, len(d), 3):
+            if predicate(d[k], d[k + 1], d[k + 2]):
+                n += 1
+        return n
+
+    def find_sprite(self, sprite, mask):
+        """Every (x, y) where the sprite stands drawn with its mask: the
+        pixels under the mask's black are exactly the sprite's."""
+        opaque = [(x, y, sprite.at(x, y)) for y in range(mask.height) for x in range(mask.width)
+                  if mask.at(x, y) == (0, 0, 0)]
+        if not opaque:
+            return []
+        # Test the most distinctive pixels first so mismatches end early.
+        opaque.sort(key=lambda p: -sum(p[2]))
+        fx, fy, fc = opaque[0]
+        first = bytes(fc)
+        found = []
+        d = self.data
+        W = self.width
+        start = 0
+        while True:
+            k = d.find(first, start)
+            if k < 0:
+                break
+            start = k + 1
+            if k % 3:
+                continue
+            px, py = (k // 3) % W, (k // 3) // W
+            ox, oy = px - fx, py - fy
+            if ox < 0 or oy < 0 or ox + mask.width > W or oy + mask.height > self.height:
+                continue
+            if all(self.at(ox + x, oy + y) == c for x, y, c in opaque):
+                found.append((ox, oy))
+        return found
+
+
+def export_art(folder):
+    """Writes every picture of the game as PNG (the developer tool)."""
+    tool = os.path.join(build_dir(), "export_art")
+    run([tool, folder], timeout=60)
+
+
+def main(test):
+    """Runs one test function and reports like a test runner."""
+    try:
+        test()
+    except Exception as e:  # noqa: BLE001 - every failure must be reported
+        import traceback
+        traceback.print_exc()
+        print("FAILED: %s" % e)
+        raise SystemExit(1)
+    print("PASSED")

@@ -1,0 +1,105 @@
+"""A player's first minute: the windows stand where they belong, the title
+is drawn, Return starts a game, the arrow keys fly the ship, Escape ends the
+game with the game-over texts, Return goes back to the title, and Escape on
+the title brings the farewell box and a clean exit."""
+
+import os
+import tempfile
+import time
+
+import harness
+from harness import E2EError, Image
+
+TEXT = (143, 128, 223)  # the colour of texts printed into the playfield
+
+
+def near(a, b, tol=1):
+    return abs(a - b) <= tol
+
+
+def text_pixels(img):
+    return img.count(lambda r, g, b: abs(r - TEXT[0]) < 12 and abs(g - TEXT[1]) < 12 and abs(b - TEXT[2]) < 12)
+
+
+def test():
+    art = tempfile.mkdtemp(prefix="kometrix-art-")
+    harness.export_art(art)
+    ship = Image.from_file(os.path.join(art, "Picture1.png"))
+    ship_mask = Image.from_file(os.path.join(art, "Picture2.png"))
+
+    with harness.Game() as g:
+        g.start()
+        gx, gy, gw, gh = g.geometry(g.game_window)
+        if (gw, gh) != (719, 377):
+            raise E2EError("game window is %dx%d, not 719x377" % (gw, gh))
+        # Centred on the 1280 x 1024 display (4208, 4852 twips).
+        if not (near(gx, 281) and near(gy, 323)):
+            raise E2EError("game window at %d,%d, not centred" % (gx, gy))
+        menu = g.wait_window("^Hauptmenue$")
+        mx, my, mw, mh = g.geometry(menu)
+        if (mw, mh) != (312, 273) or not (near(mx, gx - 104) and near(my, gy - 91)):
+            raise E2EError("main menu at %d,%d %dx%d" % (mx, my, mw, mh))
+
+        time.sleep(0.5)
+        # The playfield's inner area starts one pixel inside the frame at (16, 16).
+        px, py = gx + 17, gy + 17
+        field = g.screenshot(px, py, 567, 343)
+        # "Druecke Return zum Start" at (300, 300), below the menu.
+        if text_pixels(field.crop(300, 300, 260, 40)) < 40:
+            raise E2EError("the title text is not drawn")
+        # The standing ship of the title screen.
+        if (258, 146) not in field.find_sprite(ship, ship_mask):
+            raise E2EError("the title ship is not at 258,146")
+
+        g.key("Return")
+        deadline = time.time() + 5
+        while not g.window_gone("^Hauptmenue$"):
+            if time.time() > deadline:
+                raise E2EError("the menu did not hide when the game started")
+            time.sleep(0.05)
+        time.sleep(0.3)
+        found = g.screenshot(px, py, 567, 343).find_sprite(ship, ship_mask)
+        if (50, 146) not in found:
+            raise E2EError("the ship is not at its start 50,146: %s" % found)
+
+        g.key("Right", hold=0.6)
+        g.key("Down", hold=0.4)
+        time.sleep(0.2)
+        found = g.screenshot(px, py, 567, 343).find_sprite(ship, ship_mask)
+        if len(found) != 1:
+            raise E2EError("ship not found after moving: %s" % found)
+        sx, sy = found[0]
+        if not (sx > 80 and sx <= 530 and sy > 160 and sy <= 307 and (sx - 50) % 3 == 0 and (sy - 146) % 3 == 0):
+            raise E2EError("the arrow keys did not move the ship by 3-pixel steps: %s" % (found,))
+
+        g.key("Escape")
+        time.sleep(0.5)
+        field = g.screenshot(px, py, 567, 343)
+        if text_pixels(field.crop(200, 150, 280, 40)) < 40:
+            raise E2EError("no 'Das wars Commander' after Escape")
+        if text_pixels(field.crop(300, 300, 260, 40)) < 40:
+            raise E2EError("no 'Druecke Return zum Start' on the game-over screen")
+        g.save_screenshot(os.path.join(os.environ.get("KOMETRIX_SHOTS", g.folder), "game-over.png"))
+
+        g.key("Return")
+        g.wait_window("^Hauptmenue$")
+
+        g.key("Escape")
+        deadline = time.time() + 5
+        box = None
+        while box is None and time.time() < deadline:
+            box = g.find_by_title("Bye")
+            time.sleep(0.1)
+        if box is None:
+            raise E2EError("no farewell box titled Bye")
+        g.x("xdotool", "windowfocus", box, "key", "Escape")
+        code = g.wait_exit(10)
+        if code != 0:
+            raise E2EError("exit status %d" % code)
+        # No score was made: no highscore file appears.
+        if os.path.exists(g.highscore_path()):
+            raise E2EError("a highscore file was written for a score of 0")
+
+
+if __name__ == "__main__":
+    harness.main(test)
