@@ -19,4 +19,11 @@ bool RunPass(World& w);
 // Ship movement from KeyState (pass step 2).
 void MoveShip(GameState& s);
 
+// Pass step 6: for every slot index 0..100 in turn, shot i, enemy i, the
+// explosion pending at enemy slot i, then the ship's pending explosion.
+void SlotLoop(World& w);
+
+// Pass step 8: the score, level and highscore labels of the game window.
+void WriteLabels(World& w);
+
 }  // namespace game

@@ -46,8 +46,10 @@ void BitBlt(Image& dst, int x, int y, int w, int h, const Image& src, int sx, in
     if (w <= 0 || h <= 0) return;
 
     for (int row = 0; row < h; ++row) {
-        uint32_t* d = dst.Row(y + row) + x;
-        const uint32_t* s = src.Row(sy + row) + sx;
+        // Source and destination are different images (a blit never reads
+        // the rectangle it writes), so the loops may be vectorised.
+        uint32_t* __restrict d = dst.Row(y + row) + x;
+        const uint32_t* __restrict s = src.Row(sy + row) + sx;
         switch (rop) {
             case Rop::SrcCopy:
                 std::memcpy(d, s, static_cast<size_t>(w) * sizeof(uint32_t));

@@ -1,8 +1,757 @@
 #include "platform/sdl_system.h"
 
+#include <SDL2/SDL.h>
+
+#include <algorithm>
+#include <array>
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+#include <filesystem>
+#include <thread>
+#include <vector>
+
+#include "game/arith.h"
+#include "platform/sdl_audio.h"
+#include "platform/sdl_text.h"
+
 namespace platform {
-std::unique_ptr<System> CreateSdlSystem(std::string* error) {
-    if (error) *error = "kometrix: the SDL platform is not built yet";
+
+namespace {
+
+// The Windows virtual-key code of an SDL key, or 0 for keys the game has no
+// code for (those events are dropped).
+int VirtualKey(SDL_Keycode k) {
+    if (k >= SDLK_a && k <= SDLK_z) return 'A' + static_cast<int>(k - SDLK_a);
+    if (k >= SDLK_0 && k <= SDLK_9) return '0' + static_cast<int>(k - SDLK_0);
+    if (k >= SDLK_F1 && k <= SDLK_F12) return 112 + static_cast<int>(k - SDLK_F1);
+    if (k >= SDLK_KP_1 && k <= SDLK_KP_9) return 97 + static_cast<int>(k - SDLK_KP_1);
+    switch (k) {
+        case SDLK_RETURN:
+        case SDLK_RETURN2:
+        case SDLK_KP_ENTER: return VK_RETURN;
+        case SDLK_ESCAPE: return VK_ESCAPE;
+        case SDLK_SPACE: return VK_SPACE;
+        case SDLK_LEFT: return VK_LEFT;
+        case SDLK_UP: return VK_UP;
+        case SDLK_RIGHT: return VK_RIGHT;
+        case SDLK_DOWN: return VK_DOWN;
+        case SDLK_BACKSPACE: return 8;
+        case SDLK_TAB: return 9;
+        case SDLK_LSHIFT:
+        case SDLK_RSHIFT: return 16;
+        case SDLK_LCTRL:
+        case SDLK_RCTRL: return 17;
+        case SDLK_LALT:
+        case SDLK_RALT: return 18;
+        case SDLK_PAUSE: return 19;
+        case SDLK_CAPSLOCK: return 20;
+        case SDLK_PAGEUP: return 33;
+        case SDLK_PAGEDOWN: return 34;
+        case SDLK_END: return 35;
+        case SDLK_HOME: return 36;
+        case SDLK_INSERT: return 45;
+        case SDLK_DELETE: return 46;
+        case SDLK_KP_0: return 96;
+        case SDLK_KP_MULTIPLY: return 106;
+        case SDLK_KP_PLUS: return 107;
+        case SDLK_KP_MINUS: return 109;
+        case SDLK_KP_PERIOD: return 110;
+        case SDLK_KP_DIVIDE: return 111;
+        default: return 0;
+    }
+}
+
+// Twips (as the rules keep window places) to whole pixels.
+int TwipsToPixels(double twips) { return game::RoundHalfEven(twips / kTwipsPerPixel); }
+
+struct Window {
+    Form* form = nullptr;
+    SDL_Window* sdl = nullptr;
+    Uint32 id = 0;
+    bool main = false;   // the game window
+    bool shown = false;
+    int x = 0, y = 0;    // the place last set, display pixels
+    Image back;          // the composed picture, the form's inner size
+    Rect pending;        // part of `back` not yet on the window surface
+};
+
+class SdlSystem final : public System {
+public:
+    SdlSystem() = default;
+    ~SdlSystem() override;
+    SdlSystem(const SdlSystem&) = delete;
+    SdlSystem& operator=(const SdlSystem&) = delete;
+
+    // Everything after SDL_Init that the game can survive without.
+    void Start();
+
+    // --- windows -------------------------------------------------------
+    void AddForm(Form& form) override;
+    void ShowForm(Form& form) override;
+    void HideForm(Form& form) override;
+    void PlaceForm(Form& form) override;
+    void PresentForm(Form& form) override;
+    void SetFocus(Form& form) override;
+    int DisplayWidthTwips() override { return DisplaySize().w * kTwipsPerPixel; }
+    int DisplayHeightTwips() override { return DisplaySize().h * kTwipsPerPixel; }
+
+    // --- events and time -------------------------------------------------
+    std::vector<Event> PollEvents() override;
+    void SetTimerEnabled(bool enabled) override;
+    int16_t GetAsyncKeyState(int vk) override;
+    void FlushKeys() override;
+    void Sleep(int ms) override;
+    void WaitNextFrame() override;
+    int64_t NowMs() override { return static_cast<int64_t>(SDL_GetTicks64()); }
+    double SecondsSinceMidnight() override;
+
+    // --- pointer, dialogs, shell ----------------------------------------
+    void ClipCursor(int left, int top, int right, int bottom) override;
+    MessageBoxResult MessageBox(const std::string& text, const std::string& title) override;
+    void OpenUrl(const std::string& address) override;
+
+    // --- files ------------------------------------------------------------
+    std::string BasePath() override;
+    std::string PrefPath() override;
+
+    // --- sound ----------------------------------------------------------------
+    bool MusicOpenAndPlay(const std::string& fullPath) override {
+        return audio_ && audio_->MusicOpenAndPlay(fullPath);
+    }
+    void MusicClose() override {
+        if (audio_) audio_->MusicClose();
+    }
+    void PlayEffect(const std::string& fullPath) override {
+        if (audio_) audio_->PlayEffect(fullPath);
+    }
+
+    // --- text ---------------------------------------------------------------
+    void DrawText(Image& dst, int x, int y, std::string_view text, const FontSpec& font,
+                  uint32_t rgb) override {
+        text_.DrawText(dst, x, y, text, font, rgb);
+    }
+    int TextWidth(std::string_view text, const FontSpec& font) override {
+        return text_.TextWidth(text, font);
+    }
+    int LineHeight(const FontSpec& font) override { return text_.LineHeight(font); }
+
+private:
+    static int SDLCALL WatchKeys(void* self, SDL_Event* event);
+
+    Window* Find(const Form& form);
+    Window* FindById(Uint32 id);
+    bool Place(Window& w);
+    void Present(Window& w);
+    void Blit(Window& w);
+    void Activate(Window* w);
+    void ApplyFocus();
+    SDL_DisplayMode DisplaySize();
+    bool KeyDownNow(int vk);
+    void ApplyClip(bool force);
+    void LiftClip();
+    void ReportOnce(bool& reported, const char* what);
+
+    std::vector<std::unique_ptr<Window>> windows_;
+    std::vector<Window*> activation_;  // most recently activated last
+
+    std::array<std::atomic<bool>, 256> latched_{};  // pressed since the last query
+    bool timerEnabled_ = false;
+    int64_t nextTick_ = 0;
+
+    bool frameEpochSet_ = false;
+    std::chrono::steady_clock::time_point frameEpoch_;
+
+    // Pointer confinement: what the game asked for (display pixels) and what
+    // is applied (a window and a rectangle in its coordinates).
+    bool clipWanted_ = false;
+    Rect clipRequest_;
+    Window* clipWindow_ = nullptr;
+    Rect clipApplied_;
+
+    bool watching_ = false;
+    SdlText text_;
+    std::unique_ptr<SdlAudio> audio_;
+    std::string basePath_, prefPath_;
+    bool prefPathTried_ = false;
+
+    bool reportedSurface_ = false, reportedUpdate_ = false, reportedClip_ = false,
+         reportedDisplay_ = false, reportedUrl_ = false, reportedBox_ = false,
+         reportedEvents_ = false;
+};
+
+SdlSystem::~SdlSystem() {
+    if (watching_) SDL_DelEventWatch(&SdlSystem::WatchKeys, this);
+    LiftClip();
+    audio_.reset();  // closes the mixer before SDL goes
+    text_.Close();
+    for (auto& w : windows_)
+        if (w->sdl) SDL_DestroyWindow(w->sdl);
+    windows_.clear();
+    SDL_Quit();
+}
+
+void SdlSystem::Start() {
+    // Keys are read as keys, never as typed text.
+    SDL_StopTextInput();
+    SDL_EventState(SDL_TEXTINPUT, SDL_IGNORE);
+    SDL_EventState(SDL_TEXTEDITING, SDL_IGNORE);
+    // Pointer movement is of no interest; clicks are.
+    SDL_EventState(SDL_MOUSEMOTION, SDL_IGNORE);
+
+    SDL_AddEventWatch(&SdlSystem::WatchKeys, this);
+    watching_ = true;
+
+    std::string error;
+    if (!text_.Open(&error)) std::fprintf(stderr, "%s\n", error.c_str());
+
+    audio_ = std::make_unique<SdlAudio>();
+    error.clear();
+    if (!audio_->Open(&error) && !error.empty()) std::fprintf(stderr, "%s\n", error.c_str());
+}
+
+void SdlSystem::ReportOnce(bool& reported, const char* what) {
+    if (reported) return;
+    reported = true;
+    std::fprintf(stderr, "kometrix: %s (%s)\n", what, SDL_GetError());
+}
+
+// Feeds the "pressed since the last query" latch of GetAsyncKeyState. Runs
+// as each event enters SDL's queue; auto-repeats are not presses.
+int SDLCALL SdlSystem::WatchKeys(void* self, SDL_Event* event) {
+    if (event->type == SDL_KEYDOWN && event->key.repeat == 0) {
+        const int vk = VirtualKey(event->key.keysym.sym);
+        if (vk > 0 && vk < 256) static_cast<SdlSystem*>(self)->latched_[vk].store(true);
+    }
+    return 0;
+}
+
+// --- windows -----------------------------------------------------------------
+
+Window* SdlSystem::Find(const Form& form) {
+    for (auto& w : windows_)
+        if (w->form == &form) return w.get();
     return nullptr;
 }
+
+Window* SdlSystem::FindById(Uint32 id) {
+    for (auto& w : windows_)
+        if (w->sdl && w->id == id) return w.get();
+    return nullptr;
+}
+
+void SdlSystem::AddForm(Form& form) {
+    if (Find(form)) return;
+    auto w = std::make_unique<Window>();
+    w->form = &form;
+    w->main = windows_.empty();
+    w->x = TwipsToPixels(form.Left);
+    w->y = TwipsToPixels(form.Top);
+    w->back = Image(form.Width(), form.Height(), kBlack);
+
+    // Menu windows are pop-ups: placed exactly where we say, kept out of the
+    // task list, and not given the focus by a window manager on their own.
+    Uint32 flags = SDL_WINDOW_HIDDEN | SDL_WINDOW_BORDERLESS;
+    if (!w->main) flags |= SDL_WINDOW_SKIP_TASKBAR | SDL_WINDOW_POPUP_MENU;
+    w->sdl = SDL_CreateWindow(form.Caption.c_str(), w->x, w->y, std::max(1, form.Width()),
+                              std::max(1, form.Height()), flags);
+    if (!w->sdl) {
+        std::fprintf(stderr, "kometrix: cannot create the window %s (%s)\n", form.Name().c_str(),
+                     SDL_GetError());
+    } else {
+        w->id = SDL_GetWindowID(w->sdl);
+        const Image* icon = form.Icon;
+        if (w->main && icon && !icon->Empty()) {
+            // The pixels are only read while SDL copies them.
+            SDL_Surface* s = SDL_CreateRGBSurfaceWithFormatFrom(
+                const_cast<uint32_t*>(icon->Data()), icon->Width(), icon->Height(), 32,
+                icon->Width() * 4, SDL_PIXELFORMAT_RGB888);
+            if (s) {
+                SDL_SetWindowIcon(w->sdl, s);
+                SDL_FreeSurface(s);
+            } else {
+                std::fprintf(stderr, "kometrix: no window icon (%s)\n", SDL_GetError());
+            }
+        }
+    }
+    // The window starts black: the first presentation composes all of it.
+    form.InvalidateAll();
+    form.Visible = false;
+    windows_.push_back(std::move(w));
+}
+
+// Moves the window to the form's place when that changed. Window positions
+// live here and are never read back from the window system.
+bool SdlSystem::Place(Window& w) {
+    const int x = TwipsToPixels(w.form->Left), y = TwipsToPixels(w.form->Top);
+    if (x == w.x && y == w.y) return false;
+    w.x = x;
+    w.y = y;
+    if (w.sdl) SDL_SetWindowPosition(w.sdl, x, y);
+    if (clipWindow_ == &w) ApplyClip(true);  // the confinement moves with it
+    return true;
+}
+
+void SdlSystem::ShowForm(Form& form) {
+    Window* w = Find(form);
+    if (!w) return;
+    form.Visible = true;
+    const bool moved = Place(*w);
+    if (!w->shown) {
+        w->shown = true;
+        if (w->sdl) SDL_ShowWindow(w->sdl);
+        // A shown window becomes the active one, as a freshly shown form is.
+        Activate(w);
+        ApplyFocus();
+        w->pending = Rect{0, 0, w->back.Width(), w->back.Height()};
+        Present(*w);
+        if (clipWanted_) ApplyClip(false);
+    } else if (moved && w->sdl) {
+        SDL_RaiseWindow(w->sdl);
+    }
+}
+
+void SdlSystem::HideForm(Form& form) {
+    Window* w = Find(form);
+    if (!w) return;
+    form.Visible = false;
+    if (!w->shown) return;
+    if (clipWindow_ == w) {
+        if (w->sdl) SDL_SetWindowMouseRect(w->sdl, nullptr);
+        clipWindow_ = nullptr;
+    }
+    w->shown = false;
+    if (w->sdl) SDL_HideWindow(w->sdl);
+    activation_.erase(std::remove(activation_.begin(), activation_.end(), w), activation_.end());
+    // Hiding the focused window leaves the focus nowhere: hand it on.
+    ApplyFocus();
+}
+
+void SdlSystem::PlaceForm(Form& form) {
+    Window* w = Find(form);
+    if (!w) return;
+    if (Place(*w) && w->shown && w->sdl) SDL_RaiseWindow(w->sdl);
+}
+
+void SdlSystem::PresentForm(Form& form) {
+    if (Window* w = Find(form)) Present(*w);
+}
+
+void SdlSystem::Present(Window& w) {
+    const Rect changed = Compose(*w.form, w.back, *this);
+    w.pending = Union(w.pending, changed);
+    if (w.shown) Blit(w);
+}
+
+// Puts the pending part of the back image on the window surface.
+void SdlSystem::Blit(Window& w) {
+    if (w.pending.Empty() || !w.sdl) return;
+    SDL_Surface* s = SDL_GetWindowSurface(w.sdl);
+    if (!s) {
+        ReportOnce(reportedSurface_, "cannot draw into a window");
+        return;
+    }
+    const Rect r = Intersect(w.pending, Rect{0, 0, std::min(s->w, w.back.Width()),
+                                             std::min(s->h, w.back.Height())});
+    w.pending = Rect{};
+    if (r.Empty()) return;
+    if (SDL_MUSTLOCK(s) && SDL_LockSurface(s) != 0) {
+        ReportOnce(reportedSurface_, "cannot draw into a window");
+        return;
+    }
+    auto* dst = static_cast<uint8_t*>(s->pixels) + static_cast<std::ptrdiff_t>(r.Y) * s->pitch +
+                static_cast<std::ptrdiff_t>(r.X) * s->format->BytesPerPixel;
+    // Our pixels are 0x00RRGGBB, which is SDL's RGB888; most X servers
+    // want exactly that and the conversion is a plain copy.
+    const int rc = SDL_ConvertPixels(r.W, r.H, SDL_PIXELFORMAT_RGB888, w.back.Row(r.Y) + r.X,
+                                     w.back.Width() * 4, s->format->format, dst, s->pitch);
+    if (SDL_MUSTLOCK(s)) SDL_UnlockSurface(s);
+    if (rc != 0) {
+        ReportOnce(reportedSurface_, "cannot draw into a window");
+        return;
+    }
+    const SDL_Rect sr{r.X, r.Y, r.W, r.H};
+    if (SDL_UpdateWindowSurfaceRects(w.sdl, &sr, 1) != 0) {
+        // The surface went away (a resize, say): show all of it next time.
+        ReportOnce(reportedUpdate_, "cannot update a window");
+        w.pending = Rect{0, 0, w.back.Width(), w.back.Height()};
+    }
+}
+
+void SdlSystem::Activate(Window* w) {
+    activation_.erase(std::remove(activation_.begin(), activation_.end(), w), activation_.end());
+    activation_.push_back(w);
+}
+
+// Gives the keyboard focus to the most recently activated visible window.
+// Without a window manager nobody else does: showing a window grabs the
+// focus and hiding the focused one leaves none.
+void SdlSystem::ApplyFocus() {
+    for (auto it = activation_.rbegin(); it != activation_.rend(); ++it) {
+        Window* w = *it;
+        if (!w->shown || !w->sdl) continue;
+        SDL_SetWindowInputFocus(w->sdl);  // unsupported on some drivers: no harm
+        return;
+    }
+}
+
+void SdlSystem::SetFocus(Form& form) {
+    Window* w = Find(form);
+    if (!w) return;
+    Activate(w);
+    if (!w->shown || !w->sdl) return;
+    // Moves the focus between our own windows only; while another program
+    // is active the game does not snatch the keyboard back every pass.
+    SDL_Window* has = SDL_GetKeyboardFocus();
+    if (!has || has == w->sdl) return;
+    for (auto& other : windows_)
+        if (other->sdl == has) {
+            SDL_SetWindowInputFocus(w->sdl);
+            return;
+        }
+}
+
+SDL_DisplayMode SdlSystem::DisplaySize() {
+    SDL_DisplayMode mode{};
+    if (SDL_GetDesktopDisplayMode(0, &mode) != 0 || mode.w <= 0 || mode.h <= 0) {
+        ReportOnce(reportedDisplay_, "cannot read the display size, assuming 1024 x 768");
+        mode.w = 1024;
+        mode.h = 768;
+    }
+    return mode;
+}
+
+// --- events and time ---------------------------------------------------------
+
+std::vector<Event> SdlSystem::PollEvents() {
+    std::vector<Event> out;
+    bool closing = false;
+    SDL_PumpEvents();
+    // Once through what is queued now; whatever arrives meanwhile waits for
+    // the next call.
+    SDL_Event batch[32];
+    int n;
+    while ((n = SDL_PeepEvents(batch, 32, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT)) > 0) {
+        for (int i = 0; i < n; ++i) {
+            const SDL_Event& e = batch[i];
+            switch (e.type) {
+                case SDL_QUIT:  // the last window closed, or SIGTERM/SIGINT
+                    closing = true;
+                    break;
+                case SDL_WINDOWEVENT: {
+                    Window* w = FindById(e.window.windowID);
+                    if (!w) break;
+                    switch (e.window.event) {
+                        case SDL_WINDOWEVENT_CLOSE:
+                            if (w->main) closing = true;
+                            break;
+                        case SDL_WINDOWEVENT_EXPOSED:
+                        case SDL_WINDOWEVENT_SIZE_CHANGED:
+                            w->pending = Rect{0, 0, w->back.Width(), w->back.Height()};
+                            break;
+                        case SDL_WINDOWEVENT_FOCUS_GAINED:
+                            // The confinement holds only while its window
+                            // has the focus: renew it when the focus returns.
+                            if (clipWindow_ == w) ApplyClip(true);
+                            break;
+                        default: break;
+                    }
+                    break;
+                }
+                case SDL_KEYDOWN:
+                case SDL_KEYUP: {
+                    const int vk = VirtualKey(e.key.keysym.sym);
+                    if (vk == 0) break;
+                    Event ev;
+                    ev.Type = e.type == SDL_KEYDOWN ? Event::Kind::KeyDown : Event::Kind::KeyUp;
+                    ev.Key = vk;
+                    Window* w = FindById(e.key.windowID);
+                    ev.Target = w ? w->form : nullptr;
+                    out.push_back(ev);
+                    break;
+                }
+                case SDL_MOUSEBUTTONDOWN: {
+                    if (e.button.button != SDL_BUTTON_LEFT) break;
+                    Window* w = FindById(e.button.windowID);
+                    if (!w) break;
+                    Event ev;
+                    ev.Type = Event::Kind::Click;
+                    ev.Target = w->form;
+                    ev.X = e.button.x;
+                    ev.Y = e.button.y;
+                    out.push_back(ev);
+                    break;
+                }
+                default: break;
+            }
+        }
+    }
+    if (n < 0) ReportOnce(reportedEvents_, "cannot read events");
+
+    // Repaint what the window system asked for.
+    for (auto& w : windows_)
+        if (w->shown && !w->pending.Empty()) Present(*w);
+
+    if (closing) out.push_back(Event{Event::Kind::Close});
+
+    if (timerEnabled_) {
+        const int64_t now = NowMs();
+        if (now >= nextTick_) {
+            out.push_back(Event{Event::Kind::Timer});
+            // Ticks missed meanwhile are not queued up.
+            while (nextTick_ <= now) nextTick_ += 1000;
+        }
+    }
+    return out;
+}
+
+void SdlSystem::SetTimerEnabled(bool enabled) {
+    if (enabled && !timerEnabled_) nextTick_ = NowMs() + 1000;
+    timerEnabled_ = enabled;
+}
+
+bool SdlSystem::KeyDownNow(int vk) {
+    int count = 0;
+    const Uint8* state = SDL_GetKeyboardState(&count);
+    if (!state) return false;
+    for (int sc = 0; sc < count; ++sc)
+        if (state[sc] && VirtualKey(SDL_GetKeyFromScancode(static_cast<SDL_Scancode>(sc))) == vk)
+            return true;
+    return false;
+}
+
+int16_t SdlSystem::GetAsyncKeyState(int vk) {
+    if (vk <= 0 || vk > 255) return 0;
+    SDL_PumpEvents();  // brings the key state and the latch up to date
+    const bool pressed = latched_[vk].exchange(false);
+    const bool down = KeyDownNow(vk);
+    // As the original call reports it: the high bit for "down now", the low
+    // bit for "pressed since the last query".
+    const uint16_t result = static_cast<uint16_t>((down ? 0x8000u : 0u) | (pressed ? 1u : 0u));
+    return static_cast<int16_t>(result);
+}
+
+void SdlSystem::FlushKeys() {
+    SDL_PumpEvents();
+    SDL_FlushEvents(SDL_KEYDOWN, SDL_KEYUP);
+    for (auto& l : latched_) l.store(false);
+}
+
+void SdlSystem::Sleep(int ms) {
+    if (ms <= 0) return;
+    std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+}
+
+void SdlSystem::WaitNextFrame() {
+    // Boundaries k/60 s after the first call: a steady schedule that never
+    // drifts and never catches up on frames it missed.
+    using namespace std::chrono;
+    const auto now = steady_clock::now();
+    if (!frameEpochSet_) {
+        frameEpoch_ = now;
+        frameEpochSet_ = true;
+    }
+    const int64_t elapsed = duration_cast<nanoseconds>(now - frameEpoch_).count();
+    const int64_t k = elapsed * 60 / 1'000'000'000 + 1;
+    std::this_thread::sleep_until(frameEpoch_ + nanoseconds(k * 1'000'000'000 / 60));
+}
+
+double SdlSystem::SecondsSinceMidnight() {
+    using namespace std::chrono;
+    const int64_t us = duration_cast<microseconds>(system_clock::now().time_since_epoch()).count();
+    const int64_t whole = us / 1'000'000;
+    const std::time_t t = static_cast<std::time_t>(whole);
+    std::tm local{};
+    if (!localtime_r(&t, &local)) return static_cast<double>(whole % 86400);
+    return local.tm_hour * 3600.0 + local.tm_min * 60.0 + local.tm_sec +
+           static_cast<double>(us - whole * 1'000'000) / 1e6;
+}
+
+// --- pointer, dialogs, shell -------------------------------------------------
+
+void SdlSystem::ClipCursor(int left, int top, int right, int bottom) {
+    const SDL_DisplayMode d = DisplaySize();
+    if (left <= 0 && top <= 0 && right >= d.w && bottom >= d.h) {
+        clipWanted_ = false;
+        LiftClip();
+        return;
+    }
+    clipWanted_ = true;
+    clipRequest_ = Rect{left, top, right - left, bottom - top};
+    ApplyClip(false);
+}
+
+// Holds the pointer inside the visible window that covers the requested
+// rectangle (the menu window). SDL keeps such a rectangle per window and
+// enforces it while that window has the focus; a grab is never used, since a
+// grabbing window would swallow every click meant for the others.
+void SdlSystem::ApplyClip(bool force) {
+    if (!clipWanted_ || clipRequest_.Empty()) return;
+    Window* best = nullptr;
+    Rect bestPart;
+    long long bestArea = 0;
+    for (auto& w : windows_) {
+        if (!w->shown || !w->sdl) continue;
+        const Rect part = Intersect(Rect{w->x, w->y, w->back.Width(), w->back.Height()}, clipRequest_);
+        if (part.Empty()) continue;
+        const long long area = static_cast<long long>(part.W) * part.H;
+        // A window that holds the whole rectangle wins; the topmost (most
+        // recently activated) among equals.
+        const bool better = area > bestArea ||
+                            (area == bestArea && best &&
+                             std::find(activation_.begin(), activation_.end(), w.get()) >
+                                 std::find(activation_.begin(), activation_.end(), best));
+        if (better) {
+            best = w.get();
+            bestPart = part;
+            bestArea = area;
+        }
+    }
+    if (!best) {
+        // No window to hold the pointer in (none shown there): free it.
+        if (clipWindow_ && clipWindow_->sdl) SDL_SetWindowMouseRect(clipWindow_->sdl, nullptr);
+        clipWindow_ = nullptr;
+        return;
+    }
+    const Rect local{bestPart.X - best->x, bestPart.Y - best->y, bestPart.W, bestPart.H};
+    if (!force && clipWindow_ == best && clipApplied_ == local) return;
+    if (clipWindow_ && clipWindow_ != best && clipWindow_->sdl)
+        SDL_SetWindowMouseRect(clipWindow_->sdl, nullptr);
+    const SDL_Rect r{local.X, local.Y, local.W, local.H};
+    if (SDL_SetWindowMouseRect(best->sdl, &r) != 0)
+        ReportOnce(reportedClip_, "cannot hold the pointer in the menu");
+    clipWindow_ = best;
+    clipApplied_ = local;
+}
+
+void SdlSystem::LiftClip() {
+    for (auto& w : windows_)
+        if (w->sdl) SDL_SetWindowMouseRect(w->sdl, nullptr);
+    clipWindow_ = nullptr;
+}
+
+MessageBoxResult SdlSystem::MessageBox(const std::string& text, const std::string& title) {
+    // The pointer must be free to reach the box.
+    LiftClip();
+
+    const SDL_MessageBoxButtonData buttons[] = {
+        {SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT, static_cast<int>(MessageBoxResult::Ok), "OK"},
+        {SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT, static_cast<int>(MessageBoxResult::Cancel),
+         "Abbrechen"},
+    };
+    SDL_MessageBoxData data{};
+    data.flags = SDL_MESSAGEBOX_BUTTONS_LEFT_TO_RIGHT;  // no icon
+    data.window = nullptr;  // with a parent the box lands in the wrong place
+    data.title = title.c_str();
+    data.message = text.c_str();
+    data.numbuttons = 2;
+    data.buttons = buttons;
+    int pressed = -1;
+    if (SDL_ShowMessageBox(&data, &pressed) != 0) {
+        ReportOnce(reportedBox_, "cannot show a message box");
+        pressed = -1;
+    }
+
+    // Keys that went to the box are not the game's.
+    FlushKeys();
+    ApplyFocus();
+    if (clipWanted_) ApplyClip(true);
+    return pressed == static_cast<int>(MessageBoxResult::Ok) ? MessageBoxResult::Ok
+                                                             : MessageBoxResult::Cancel;
+}
+
+void SdlSystem::OpenUrl(const std::string& address) {
+    if (SDL_OpenURL(address.c_str()) != 0) ReportOnce(reportedUrl_, "cannot open the web address");
+}
+
+// --- files -------------------------------------------------------------------
+
+std::string SdlSystem::BasePath() {
+    if (basePath_.empty()) {
+        if (char* p = SDL_GetBasePath()) {
+            basePath_ = p;
+            SDL_free(p);
+        }
+        if (basePath_.empty()) basePath_ = "./";
+        if (basePath_.back() != '/') basePath_ += '/';
+    }
+    return basePath_;
+}
+
+std::string SdlSystem::PrefPath() {
+    if (prefPathTried_) return prefPath_;
+    prefPathTried_ = true;
+    // An empty or relative XDG_DATA_HOME is to be ignored, but SDL would
+    // build "/kometrix/" from it: take the default folder ourselves then.
+    const char* xdg = std::getenv("XDG_DATA_HOME");
+    const char* home = std::getenv("HOME");
+    if (xdg && xdg[0] != '/') {
+        if (home && home[0] == '/') {
+            std::error_code ec;
+            const std::filesystem::path dir = std::filesystem::path(home) / ".local" / "share" / "kometrix";
+            std::filesystem::create_directories(dir, ec);
+            if (!ec) prefPath_ = dir.string() + "/";
+        }
+        return prefPath_;
+    }
+    if (char* p = SDL_GetPrefPath("", "kometrix")) {
+        prefPath_ = p;
+        SDL_free(p);
+    }
+    return prefPath_;
+}
+
+bool RealVideoDriver(const char* driver) {
+    return driver && std::strcmp(driver, "offscreen") != 0 && std::strcmp(driver, "dummy") != 0 &&
+           std::strcmp(driver, "evdev") != 0;
+}
+
+}  // namespace
+
+std::unique_ptr<System> CreateSdlSystem(std::string* error) {
+    std::string ignored;
+    if (!error) error = &ignored;
+    error->clear();
+
+    // Window surfaces go straight to the X server; without this SDL would
+    // route them through an OpenGL texture and load a GPU driver for it.
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    // A windowed game leaves the desktop compositor and screensaver alone.
+    SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
+    SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
+
+    // Without any display to talk to, say so in one line before SDL probes
+    // its drivers (some of them print complaints of their own).
+    const bool haveDisplayVariable = std::getenv("DISPLAY") || std::getenv("WAYLAND_DISPLAY");
+    if (!haveDisplayVariable && !std::getenv("SDL_VIDEODRIVER")) {
+        *error = "kometrix: no display found (is DISPLAY set?)";
+        return nullptr;
+    }
+    // An X display alone: go straight to it, so that a display that cannot
+    // be opened is reported as such and not after a round of other drivers.
+    const char* x11 = std::getenv("DISPLAY");
+    if (x11 && !std::getenv("WAYLAND_DISPLAY") && !std::getenv("SDL_VIDEODRIVER"))
+        SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11");
+    SDL_SetHint(SDL_HINT_APP_NAME, "Kometrix");
+
+    const std::string cannotOpen =
+        std::string("kometrix: cannot open the display") + (x11 ? std::string(" ") + x11 : "");
+    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_TIMER) != 0) {
+        *error = cannotOpen + " (" + SDL_GetError() + ")";
+        return nullptr;
+    }
+    // Without a display SDL quietly starts an invisible off-screen driver.
+    if (!RealVideoDriver(SDL_GetCurrentVideoDriver())) {
+        SDL_Quit();
+        *error = x11 ? cannotOpen : "kometrix: no display found (is DISPLAY set?)";
+        return nullptr;
+    }
+    auto system = std::make_unique<SdlSystem>();
+    system->Start();
+    return system;
+}
+
 }  // namespace platform

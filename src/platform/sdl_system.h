@@ -1,4 +1,12 @@
 // The SDL implementation of System: the only code that includes SDL.
+//
+// Every form becomes a borderless window of the form's inner size, placed
+// where the form's Left/Top (twips) say; positions are set, never read back.
+// The first form added is the game window (in the task list, with its caption
+// and icon; closing it asks the game to close); every later form is a menu
+// window that floats above it and stays out of the task list. Pictures are
+// composed in memory and put on the window surfaces (no GPU renderer), and
+// text is drawn with the DejaVu faces carried inside the program.
 #pragma once
 
 #include <memory>
@@ -8,8 +16,11 @@
 
 namespace platform {
 
-// Starts SDL's video (and, when it can, audio). On failure returns null and
-// puts one clear line into *error (for example: no display).
+// Starts SDL's video, text and sound. Returns null and puts one clear line
+// into *error when there is no display to show windows on (DISPLAY unset,
+// or only an off-screen driver came up) or video cannot start. Problems that
+// the game survives (no sound device, no font) are reported with one line
+// on stderr each and leave those parts silent or blank.
 std::unique_ptr<System> CreateSdlSystem(std::string* error);
 
 }  // namespace platform

@@ -163,6 +163,11 @@ class Game:
         time.sleep(hold)
         self.x("xdotool", "keyup", name)
 
+    def tap(self, name):
+        """Press and release at once: the key is no longer down when the
+        next screen makes its first query."""
+        self.x("xdotool", "keydown", name, "keyup", name)
+
     def keydown(self, name):
         self.x("xdotool", "keydown", name)
 
@@ -177,7 +182,7 @@ class Game:
     def screenshot(self, x=0, y=0, w=1280, h=1024):
         """The screen's pixels as an Image (RGB)."""
         r = subprocess.run(["import", "-window", "root", "-crop", "%dx%d+%d+%d" % (w, h, x, y),
-                            "ppm:-"], env=self.env, check=True, stdout=subprocess.PIPE,
+                            "-depth", "8", "ppm:-"], env=self.env, check=True, stdout=subprocess.PIPE,
                            stderr=subprocess.PIPE, timeout=20)
         return Image.from_ppm(r.stdout)
 
@@ -203,14 +208,14 @@ class Image:
             parts.append(raw[i:j])
             i = j
         i += 1
-        if parts[0] != b"P6":
-            raise E2EError("not a PPM picture")
+        if parts[0] != b"P6" or parts[3] != b"255":
+            raise E2EError("not an 8-bit PPM picture")
         w, h = int(parts[1]), int(parts[2])
         return Image(w, h, raw[i:i + w * h * 3])
 
     @staticmethod
     def from_file(path):
-        r = subprocess.run(["convert", path, "ppm:-"], check=True, stdout=subprocess.PIPE)
+        r = subprocess.run(["convert", path, "-depth", "8", "ppm:-"], check=True, stdout=subprocess.PIPE)
         return Image.from_ppm(r.stdout)
 
     def at(self, x, y):

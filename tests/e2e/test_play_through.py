@@ -1,7 +1,8 @@
 """A player's first minute: the windows stand where they belong, the title
-is drawn, Return starts a game, the arrow keys fly the ship, Escape ends the
-game with the game-over texts, Return goes back to the title, and Escape on
-the title brings the farewell box and a clean exit."""
+is drawn, Return starts a game, the arrow keys fly the ship, the enemies
+that get through use up the hull and end the game with the game-over texts,
+Return goes back to the title, and Escape on the title brings the farewell
+box and a clean exit."""
 
 import os
 import tempfile
@@ -62,8 +63,10 @@ def test():
         if (50, 146) not in found:
             raise E2EError("the ship is not at its start 50,146: %s" % found)
 
+        # Short holds: the ship must stay wholly inside the playfield to be
+        # found (right: about 80 passes, down: about 20).
         g.key("Right", hold=0.6)
-        g.key("Down", hold=0.4)
+        g.key("Down", hold=0.15)
         time.sleep(0.2)
         found = g.screenshot(px, py, 567, 343).find_sprite(ship, ship_mask)
         if len(found) != 1:
@@ -72,19 +75,32 @@ def test():
         if not (sx > 80 and sx <= 530 and sy > 160 and sy <= 307 and (sx - 50) % 3 == 0 and (sy - 146) % 3 == 0):
             raise E2EError("the arrow keys did not move the ship by 3-pixel steps: %s" % (found,))
 
-        g.key("Escape")
-        time.sleep(0.5)
+        # Let the enemies through: each one that passes the left edge costs a
+        # hull unit, and the third ends the game with the game-over texts.
+        deadline = time.time() + 90
+        while True:
+            field = g.screenshot(px, py, 567, 343)
+            if text_pixels(field.crop(200, 150, 45, 25)) >= 15:
+                break
+            if time.time() > deadline:
+                raise E2EError("the game did not end when the hull was used up")
+            time.sleep(1)
+        time.sleep(0.3)
         field = g.screenshot(px, py, 567, 343)
         if text_pixels(field.crop(200, 150, 280, 40)) < 40:
-            raise E2EError("no 'Das wars Commander' after Escape")
+            raise E2EError("no 'Das wars Commander' at the end of the game")
         if text_pixels(field.crop(300, 300, 260, 40)) < 40:
             raise E2EError("no 'Druecke Return zum Start' on the game-over screen")
-        g.save_screenshot(os.path.join(os.environ.get("KOMETRIX_SHOTS", g.folder), "game-over.png"))
+        shots = os.environ.get("KOMETRIX_SHOTS")
+        if shots:
+            g.save_screenshot(os.path.join(shots, "game-over.png"))
 
-        g.key("Return")
+        # A tap: a Return still held when the title starts would start the
+        # next game at once (kept on purpose).
+        g.tap("Return")
         g.wait_window("^Hauptmenue$")
 
-        g.key("Escape")
+        g.tap("Escape")
         deadline = time.time() + 5
         box = None
         while box is None and time.time() < deadline:

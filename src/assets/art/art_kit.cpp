@@ -11,30 +11,21 @@ Colour Gradient::At(float t) const {
                pos - static_cast<float>(i));
 }
 
-float LatticeValue(uint64_t seed, int x, int y) {
-    uint64_t h = seed ^ (static_cast<uint64_t>(static_cast<uint32_t>(x)) * 0x9E3779B97F4A7C15ULL) ^
-                 (static_cast<uint64_t>(static_cast<uint32_t>(y)) * 0xC2B2AE3D27D4EB4FULL);
-    h ^= h >> 31;
-    h *= 0xBF58476D1CE4E5B9ULL;
-    h ^= h >> 29;
-    return static_cast<float>(h >> 40) * (1.0f / 16777216.0f);
-}
-
 namespace {
 int Wrap(int v, int period) {
     if (period <= 0) return v;
+    if (v >= 0 && v < period) return v;  // the usual case, without a division
+    if (v >= period && v < 2 * period) return v - period;
     int m = v % period;
     return m < 0 ? m + period : m;
 }
 }  // namespace
 
-WrapNoise::WrapNoise(uint64_t seed, float cell, int periodX, int periodY)
-    : seed_(seed), inv_(1.0f / cell), px_(periodX), py_(periodY) {}
+WrapNoise::WrapNoise(uint64_t seed, int cell, int periodX, int periodY)
+    : seed_(seed), cell_(std::max(cell, 1)), inv_(1.0f / static_cast<float>(std::max(cell, 1))), px_(periodX),
+      py_(periodY) {}
 
-float WrapNoise::At(float x, float y) const {
-    float fx = x * inv_, fy = y * inv_;
-    int ix = FloorInt(fx), iy = FloorInt(fy);
-    float tx = fx - static_cast<float>(ix), ty = fy - static_cast<float>(iy);
+float WrapNoise::Blend(int ix, int iy, float tx, float ty) const {
     tx = tx * tx * (3.f - 2.f * tx);
     ty = ty * ty * (3.f - 2.f * ty);
     int x0 = Wrap(ix, px_), x1 = Wrap(ix + 1, px_), y0 = Wrap(iy, py_), y1 = Wrap(iy + 1, py_);
@@ -44,11 +35,66 @@ float WrapNoise::At(float x, float y) const {
     return top + (bottom - top) * ty;
 }
 
+float WrapNoise::At(float x, float y) const {
+    float fx = x * inv_, fy = y * inv_;
+    int ix = FloorInt(fx), iy = FloorInt(fy);
+    return Blend(ix, iy, fx - static_cast<float>(ix), fy - static_cast<float>(iy));
+}
+
+float WrapNoise::AtPixel(int x, int y) const {
+    return Blend(x / cell_, y / cell_, static_cast<float>(x % cell_) * inv_, static_cast<float>(y % cell_) * inv_);
+}
+
+namespace {
+// Value noise on a unit lattice without wrapping.
+float Noise(uint64_t seed, float x, float y) {
+    int ix = FloorInt(x), iy = FloorInt(y);
+    float tx = x - static_cast<float>(ix), ty = y - static_cast<float>(iy);
+    tx = tx * tx * (3.f - 2.f * tx);
+    ty = ty * ty * (3.f - 2.f * ty);
+    float a = LatticeValue(seed, ix, iy), b = LatticeValue(seed, ix + 1, iy);
+    float c = LatticeValue(seed, ix, iy + 1), d = LatticeValue(seed, ix + 1, iy + 1);
+    float top = a + (b - a) * tx, bottom = c + (d - c) * tx;
+    return top + (bottom - top) * ty;
+}
+}  // namespace
+
+namespace {
+int FloorDiv(int a, int b) { return a >= 0 ? a / b : -((-a + b - 1) / b); }
+
+float PixelNoise(uint64_t seed, int x, int y, int cx, int cy) {
+    int ix = FloorDiv(x, cx), iy = FloorDiv(y, cy);
+    float tx = static_cast<float>(x - ix * cx) / static_cast<float>(cx);
+    float ty = static_cast<float>(y - iy * cy) / static_cast<float>(cy);
+    tx = tx * tx * (3.f - 2.f * tx);
+    ty = ty * ty * (3.f - 2.f * ty);
+    float a = LatticeValue(seed, ix, iy), b = LatticeValue(seed, ix + 1, iy);
+    float c = LatticeValue(seed, ix, iy + 1), d = LatticeValue(seed, ix + 1, iy + 1);
+    float top = a + (b - a) * tx, bottom = c + (d - c) * tx;
+    return top + (bottom - top) * ty;
+}
+}  // namespace
+
+float PixelFbm(uint64_t seed, int x, int y, int cellX, int cellY, int octaves, float gain) {
+    float sum = 0, weight = 1, norm = 0;
+    int cx = std::max(cellX, 1), cy = std::max(cellY, 1);
+    for (int o = 0; o < octaves; ++o) {
+        // Each layer is shifted a little so lattice lines do not stack up.
+        sum += weight * PixelNoise(seed + static_cast<uint64_t>(o) * 7919, x + 3 * o, y + 5 * o, cx, cy);
+        norm += weight;
+        weight *= gain;
+        cx = std::max(cx / 2, 1);
+        cy = std::max(cy / 2, 1);
+    }
+    return sum / norm;
+}
+
 float Fbm(uint64_t seed, float x, float y, int octaves, float gain) {
     float sum = 0, weight = 1, norm = 0, scale = 1;
     for (int o = 0; o < octaves; ++o) {
-        WrapNoise n(seed + static_cast<uint64_t>(o) * 7919, 1.0f, 0, 0);
-        sum += weight * n.At(x * scale, y * scale);
+        // Each octave is shifted a little so lattice lines do not stack up.
+        sum += weight * Noise(seed + static_cast<uint64_t>(o) * 7919, x * scale + 0.37f * static_cast<float>(o),
+                              y * scale + 0.61f * static_cast<float>(o));
         norm += weight;
         weight *= gain;
         scale *= 2.f;

@@ -87,21 +87,41 @@ private:
 };
 
 // Hash of a lattice point to [0, 1).
-float LatticeValue(uint64_t seed, int x, int y);
+inline float LatticeValue(uint64_t seed, int x, int y) {
+    uint32_t h = static_cast<uint32_t>(seed) ^ static_cast<uint32_t>(seed >> 32);
+    h ^= static_cast<uint32_t>(x) * 0x8DA6B343U;
+    h ^= static_cast<uint32_t>(y) * 0xD8163841U;
+    h ^= h >> 16;
+    h *= 0x7FEB352DU;
+    h ^= h >> 15;
+    h *= 0x846CA68BU;
+    h ^= h >> 16;
+    return static_cast<float>(h >> 8) * (1.0f / 16777216.0f);
+}
 
 // Smooth value noise on a lattice of `cell`-pixel squares that repeats every
 // periodX cells across and periodY cells down, so a picture built from it
 // wraps without a seam when the period matches its width.
 class WrapNoise {
 public:
-    WrapNoise(uint64_t seed, float cell, int periodX, int periodY);
+    WrapNoise(uint64_t seed, int cell, int periodX, int periodY);
     float At(float x, float y) const;  // 0..1
+    // The same at whole pixel positions (x, y >= 0), without any rounding.
+    float AtPixel(int x, int y) const;
 
 private:
+    float Blend(int ix, int iy, float tx, float ty) const;
     uint64_t seed_;
+    int cell_;
     float inv_;
     int px_, py_;
 };
+
+// Fractal sum of value noise at whole pixel positions: the first layer has
+// cells of cellX x cellY pixels, each further layer half that size and
+// `gain` times the weight. Needs no rounding, so it is the fast choice for
+// pictures painted pixel by pixel.
+float PixelFbm(uint64_t seed, int x, int y, int cellX, int cellY, int octaves, float gain = 0.5f);
 
 // Fractal sum of value noise: `octaves` layers, each at half the cell size
 // and `gain` times the weight of the one before. Not periodic; for pictures

@@ -1,0 +1,537 @@
+// The two background strips: deep space with faint dust, a few very dim
+// clouds, several hundred stars in three depths, and a handful of objects
+// that are each a small painting of their own.
+//
+// Both strips are 2000 pixels wide and wrap: the dust repeats every 2000
+// pixels, stars that reach past an end edge continue at the other, and no
+// object comes near either end.
+#include <array>
+
+#include "assets/art/art.h"
+
+namespace assets::art {
+
+namespace {
+
+constexpr int kStripWidth = 2000;
+constexpr float kPi = 3.14159265f;
+
+// The sun of both strips stands far to the left and a little above.
+struct Light3 {
+    float X, Y, Z;
+};
+constexpr Light3 kSun{-0.80f, -0.36f, 0.48f};  // normalised
+
+int WrapX(int x) {
+    int m = x % kStripWidth;
+    return m < 0 ? m + kStripWidth : m;
+}
+
+void AddAt(Image& img, int x, int y, Colour c) {
+    if (y < 0 || y >= img.Height()) return;
+    x = WrapX(x);
+    img.Set(x, y, AddLight(img.At(x, y), c));
+}
+
+// Paints `c` over the pixel with opacity a (0..1).
+void BlendAt(Image& img, int x, int y, Colour c, float a) {
+    if (x < 0 || y < 0 || x >= img.Width() || y >= img.Height() || a <= 0.f) return;
+    img.Set(x, y, Pack(Mix(Unpack(img.At(x, y)), c, Clamp01(a))));
+}
+
+uint32_t Hash32(uint32_t x, uint32_t y, uint32_t seed) {
+    uint32_t h = x * 0x8DA6B343U ^ y * 0xD8163841U ^ seed * 0xCB1AB31FU;
+    h ^= h >> 15;
+    h *= 0x2C1B3C6DU;
+    h ^= h >> 12;
+    return h;
+}
+
+// Faint dust and a few very dim clouds, repeating every 2000 pixels. The
+// noise is worked out on an 8-pixel grid and spread over the pixels in
+// whole numbers, which keeps this fast.
+void PaintDust(Image& img, uint64_t seed, Colour cloudA, Colour cloudB) {
+    constexpr int kCell = 8;
+    const int gw = kStripWidth / kCell, gh = img.Height() / kCell + 2;
+    const WrapNoise dustBig(seed + 1, 125, kStripWidth / 125, 0), dustSmall(seed + 2, 40, kStripWidth / 40, 0);
+    const WrapNoise dustFine(seed + 6, 16, kStripWidth / 16, 0);
+    const WrapNoise cloudBig(seed + 3, 250, kStripWidth / 250, 0), cloudMid(seed + 4, 50, kStripWidth / 50, 0);
+    const WrapNoise hue(seed + 5, 500, kStripWidth / 500, 0);
+    // Channels times 16, per grid point.
+    std::vector<std::array<int, 4>> grid(static_cast<size_t>(gw) * gh);
+    for (int gy = 0; gy < gh; ++gy) {
+        for (int gx = 0; gx < gw; ++gx) {
+            const int x = gx * kCell, y = gy * kCell;
+            float dust = 0.55f * dustBig.AtPixel(x, y) + 0.3f * dustSmall.AtPixel(x + 11, y + 7) +
+                         0.15f * dustFine.AtPixel(x + 5, y + 3);
+            float d = Smooth(0.42f, 0.95f, dust);
+            float cloud = Smooth(0.6f, 0.95f, 0.7f * cloudBig.AtPixel(x, y) + 0.3f * cloudMid.AtPixel(x, y));
+            Colour c = C(5, 6, 9) * (d * d) + Mix(cloudA, cloudB, hue.AtPixel(x, y)) * cloud;
+            grid[static_cast<size_t>(gy) * gw + gx] = {ToInt(c.R * 16.f), ToInt(c.G * 16.f), ToInt(c.B * 16.f),
+                                                       ToInt(d * 48.f)};
+        }
+    }
+    // Each pixel row: blend two grid rows, then run along the row adding a
+    // fixed step per pixel within each cell.
+    std::vector<std::array<int, 4>> line(static_cast<size_t>(gw) + 1);
+    for (int y = 0; y < img.Height(); ++y) {
+        const int gy = y / kCell, fy = y % kCell;
+        for (int gx = 0; gx <= gw; ++gx) {
+            const auto& a = grid[static_cast<size_t>(gy) * gw + (gx % gw)];
+            const auto& b = grid[static_cast<size_t>(gy + 1) * gw + (gx % gw)];
+            for (size_t k = 0; k < 3; ++k) line[static_cast<size_t>(gx)][k] = a[k] * (kCell - fy) + b[k] * fy;
+        }
+        uint32_t* out = img.Row(y);
+        for (int gx = 0; gx < gw; ++gx) {
+            const auto& a = line[static_cast<size_t>(gx)];
+            const auto& b = line[static_cast<size_t>(gx) + 1];
+            // Grid values are 16 times the channel; both blends add 8 x 8.
+            int r = a[0] * kCell, g = a[1] * kCell, bl = a[2] * kCell;
+            const int dr = b[0] - a[0], dg = b[1] - a[1], db = b[2] - a[2];
+            uint32_t* px = out + gx * kCell;
+            for (int fx = 0; fx < kCell; ++fx, r += dr, g += dg, bl += db)
+                px[fx] = platform::Rgb(Clamp255(r >> 10), Clamp255(g >> 10), Clamp255(bl >> 10));
+        }
+    }
+    // Dust grains: sparse dim specks, more of them where the dust is thicker.
+    Rng rng(seed + 7);
+    for (int k = 0; k < 14000; ++k) {
+        const int x = rng.Below(kStripWidth), y = rng.Below(img.Height());
+        const int density = grid[static_cast<size_t>(y / kCell) * gw + x / kCell][3];  // 0..48
+        if (rng.Below(48) >= density) continue;
+        const int s = 5 + rng.Below(8);
+        img.Set(x, y, AddLight(img.At(x, y), C(s, s, s + 3)));
+    }
+}
+
+// Several hundred stars in three depths: dim single pixels, bright single
+// pixels and a few large ones with a soft cross. Mostly bluish and white,
+// a few warm.
+void PaintStars(Image& img, uint64_t seed, int count) {
+    Rng rng(seed);
+    const std::array<Colour, 3> bluish{C(170, 190, 255), C(200, 215, 255), C(150, 175, 240)};
+    const std::array<Colour, 2> white{C(240, 240, 240), C(255, 250, 244)};
+    const std::array<Colour, 2> warm{C(255, 214, 170), C(255, 190, 140)};
+    for (int i = 0; i < count; ++i) {
+        int x = rng.Below(kStripWidth), y = rng.Below(img.Height());
+        float pick = rng.Uniform();
+        Colour tint = pick < 0.55f ? bluish[static_cast<size_t>(rng.Below(3))]
+                    : pick < 0.92f ? white[static_cast<size_t>(rng.Below(2))]
+                                   : warm[static_cast<size_t>(rng.Below(2))];
+        float depth = rng.Uniform();
+        if (depth < 0.72f) {  // far: one dim pixel
+            AddAt(img, x, y, tint * (rng.Range(0.22f, 0.45f)));
+        } else if (depth < 0.965f) {  // near: one bright pixel
+            AddAt(img, x, y, tint * (rng.Range(0.6f, 1.0f)));
+        } else {  // nearest: a bright centre with a soft cross
+            bool big = rng.Uniform() < 0.4f;
+            AddAt(img, x, y, tint);
+            AddAt(img, x, y, C(60, 60, 60));
+            for (auto [dx, dy] : std::array<std::pair<int, int>, 4>{{{1, 0}, {-1, 0}, {0, 1}, {0, -1}}}) {
+                AddAt(img, x + dx, y + dy, tint * 0.42f);
+                if (big) AddAt(img, x + 2 * dx, y + 2 * dy, tint * 0.14f);
+            }
+            if (big)
+                for (auto [dx, dy] : std::array<std::pair<int, int>, 4>{{{1, 1}, {-1, 1}, {1, -1}, {-1, -1}}})
+                    AddAt(img, x + dx, y + dy, tint * 0.1f);
+        }
+    }
+}
+
+// --- the shaded sphere ---------------------------------------------------
+
+// A point on a sphere seen by the viewer: its normal and whether it is lit.
+struct SpherePoint {
+    float Nx, Ny, Nz;  // unit normal, z toward the viewer
+    float Lat, Lon;    // after tilting the pole `tilt` radians toward the viewer
+    float Diffuse;     // light from the sun, 0 on the night side
+    float Cover;       // how much of the pixel the disc covers (edge smoothing)
+};
+
+bool SphereAt(float px, float py, float cx, float cy, float r, float tilt, SpherePoint& out) {
+    float dx = px - cx, dy = py - cy;
+    float d = std::sqrt(dx * dx + dy * dy);
+    out.Cover = Clamp01(r - d + 0.5f);
+    if (out.Cover <= 0.f) return false;
+    float nx = dx / r, ny = dy / r, n2 = std::min(nx * nx + ny * ny, 1.f);
+    float nz = std::sqrt(1.f - n2);
+    out.Nx = nx, out.Ny = ny, out.Nz = nz;
+    // Tilt the pole toward the viewer so bands and lines curve like a ball's.
+    float ct = std::cos(tilt), st = std::sin(tilt);
+    float yr = ny * ct + nz * st, zr = -ny * st + nz * ct;
+    out.Lat = std::asin(std::clamp(yr, -1.f, 1.f));
+    out.Lon = std::atan2(nx, zr);
+    float lambert = nx * kSun.X + ny * kSun.Y + nz * kSun.Z;
+    // A soft terminator a few pixels wide.
+    out.Diffuse = Smooth(-0.06f, 0.25f, lambert) * (0.35f + 0.65f * Clamp01(lambert));
+    return true;
+}
+
+// --- objects of the first strip -------------------------------------------
+
+// A small red and white emission nebula with bright filaments and a few
+// young stars inside.
+void PaintNebula(Image& img, float cx, float cy, uint64_t seed) {
+    const float rx = 92.f, ry = 50.f;
+    const Gradient glow({C(0, 0, 0), C(60, 6, 16), C(130, 20, 34), C(196, 48, 62), C(236, 110, 124),
+                         C(252, 196, 200), C(255, 244, 240)});
+    const int x0 = ToInt(cx - rx - 10), x1 = ToInt(cx + rx + 10);
+    const int y0 = std::max(0, ToInt(cy - ry - 10)), y1 = std::min(img.Height() - 1, ToInt(cy + ry + 10));
+    // The gas is soft, so its density is worked out every second pixel and
+    // blended in between.
+    auto density = [&](int x, int y) {
+        float px = static_cast<float>(x), py = static_cast<float>(y);
+        float u = (px - cx) / rx, v = (py - cy) / ry;
+        if (u * u + v * v > 1.9f) return 0.f;  // beyond the reach of the warp
+        // A lopsided shape: warped by noise, fading to nothing at its edge.
+        float warp = PixelFbm(seed, x, y, 50, 50, 2) - 0.5f;
+        float fall = Smooth(0.f, 0.75f, 1.f - std::sqrt(u * u + v * v) + warp * 0.8f);
+        if (fall <= 0.f) return 0.f;
+        // Billowing gas, brightest toward a white heart left of centre, with
+        // soft pale wisps running through it.
+        float body = PixelFbm(seed + 11, x, y, 33, 33, 3);
+        float wisp = 1.f - std::abs(2.f * PixelFbm(seed + 23, x, y, 45, 25, 2) - 1.f);
+        float hu = (px - cx + 22.f) / 40.f, hv = (py - cy + 4.f) / 26.f;
+        float heart = Clamp01(1.f - std::sqrt(hu * hu + hv * hv));
+        float w2 = wisp * wisp;
+        return fall * (0.25f + 1.2f * body * body) + w2 * w2 * wisp * fall * 0.3f + heart * heart * 0.55f * body;
+    };
+    const int gw = (x1 - x0) / 2 + 2, gh = (y1 - y0) / 2 + 2;
+    std::vector<float> grid(static_cast<size_t>(gw) * gh);
+    for (int gy = 0; gy < gh; ++gy)
+        for (int gx = 0; gx < gw; ++gx) grid[static_cast<size_t>(gy) * gw + gx] = density(x0 + 2 * gx, y0 + 2 * gy);
+    for (int y = y0; y <= y1; ++y) {
+        const int gy = (y - y0) / 2;
+        const float ty = (y - y0) % 2 ? 0.5f : 0.f;
+        for (int x = x0; x <= x1; ++x) {
+            const int gx = (x - x0) / 2;
+            const float tx = (x - x0) % 2 ? 0.5f : 0.f;
+            const float* g0 = &grid[static_cast<size_t>(gy) * gw + gx];
+            const float* g1 = g0 + gw;
+            const float top = g0[0] + (g0[1] - g0[0]) * tx, bottom = g1[0] + (g1[1] - g1[0]) * tx;
+            const float t = Clamp01((top + (bottom - top) * ty) * 0.95f);
+            if (t < 0.03f) continue;
+            AddAt(img, x, y, glow.At(t) * 0.92f);
+        }
+    }
+    Rng rng(seed);
+    for (int k = 0; k < 7; ++k) {
+        int x = ToInt(cx + rng.Range(-0.6f, 0.6f) * rx), y = ToInt(cy + rng.Range(-0.5f, 0.5f) * ry);
+        AddAt(img, x, y, C(200, 210, 255));
+        for (auto [dx, dy] : std::array<std::pair<int, int>, 4>{{{1, 0}, {-1, 0}, {0, 1}, {0, -1}}})
+            AddAt(img, x + dx, y + dy, C(90, 90, 120));
+    }
+}
+
+// A grey spherical space station: plated in panels, an equatorial band of
+// lights, lit windows on its night side, a mast with a red beacon.
+void PaintSphereStation(Image& img, float cx, float cy, float r) {
+    // The mast first, so the sphere covers its foot.
+    for (int y = ToInt(cy - r - 9); y <= ToInt(cy - r + 2); ++y) BlendAt(img, ToInt(cx - 3), y, C(120, 124, 132), 1.f);
+    BlendAt(img, ToInt(cx - 3), ToInt(cy - r - 10), C(255, 70, 60), 1.f);
+    for (int x = ToInt(cx - 6); x <= ToInt(cx); ++x) BlendAt(img, x, ToInt(cy - r - 5), C(100, 104, 112), 1.f);
+    for (int y = ToInt(cy + r - 2); y <= ToInt(cy + r + 5); ++y) BlendAt(img, ToInt(cx + 4), y, C(80, 84, 92), 1.f);
+
+    const int x0 = ToInt(cx - r - 1), x1 = ToInt(cx + r + 1), y0 = ToInt(cy - r - 1), y1 = ToInt(cy + r + 1);
+    for (int y = y0; y <= y1; ++y) {
+        for (int x = x0; x <= x1; ++x) {
+            SpherePoint s;
+            if (!SphereAt(static_cast<float>(x) + 0.5f, static_cast<float>(y) + 0.5f, cx, cy, r, -0.3f, s)) continue;
+            float lat = s.Lat * 180.f / kPi, lon = s.Lon * 180.f / kPi;
+            // Plates: seams every 22.5 degrees of latitude and 30 of longitude,
+            // neighbouring plates a shade apart.
+            float latLine = std::abs(std::remainder(lat, 22.5f)), lonLine = std::abs(std::remainder(lon, 30.f));
+            float plate = 1.f;
+            if (latLine < 0.8f || lonLine < 1.0f * (1.f + std::abs(lat) / 50.f)) plate = 0.84f;
+            int pi = FloorInt(lat / 22.5f) + FloorInt(lon / 30.f);
+            if ((pi & 1) == 0) plate *= 0.95f;
+            bool band = std::abs(lat) < 3.2f;
+            Colour hull = band ? C(92, 96, 106) : C(168, 172, 180);
+            Colour c = hull * (plate * (0.12f + 0.95f * s.Diffuse));
+            // Rim light on the sunward limb.
+            c = c + C(60, 64, 80) * (Smooth(0.8f, 1.f, std::sqrt(s.Nx * s.Nx + s.Ny * s.Ny)) * s.Diffuse);
+            // Windows: a grid of small lights, bright on the night side.
+            uint32_t h = Hash32(static_cast<uint32_t>(ToInt(lon / 6.f) + 1000), static_cast<uint32_t>(ToInt(lat / 5.f) + 1000), 77U);
+            bool window = (std::abs(std::remainder(lon, 6.f)) < 1.3f && std::abs(std::remainder(lat, 5.f)) < 0.9f &&
+                           (h & 3U) == 0U && s.Nz > 0.35f && s.Diffuse < 0.55f);
+            if (window) c = Mix(c, C(255, 226, 150), 1.f - s.Diffuse * 0.6f);
+            if (band && std::abs(lat) < 1.2f && (ToInt(lon / 4.f) % 3 == 0) && s.Nz > 0.3f)
+                c = Mix(c, C(200, 230, 255), 0.8f);
+            BlendAt(img, x, y, c, s.Cover);
+        }
+    }
+}
+
+// A planet with bands that follow its curvature, a terminator and a thin
+// bright atmosphere on its lit limb. `bands` colours the latitudes.
+struct PlanetStyle {
+    std::vector<Colour> Bands;
+    float Tilt = 0.3f;
+    float Turbulence = 0.05f;
+    float BandScale = 1.f;
+    Colour Atmosphere = C(140, 170, 220);
+    bool Storm = false;
+    float Contrast = 0.32f;
+};
+
+void PaintPlanet(Image& img, float cx, float cy, float r, const PlanetStyle& style, uint64_t seed) {
+    const Gradient bands(style.Bands);
+    const int x0 = ToInt(cx - r - 2), x1 = ToInt(cx + r + 2), y0 = std::max(0, ToInt(cy - r - 2));
+    const int y1 = std::min(img.Height() - 1, ToInt(cy + r + 2));
+    std::array<float, 4> freq{}, phase{};
+    Rng rng(seed);
+    for (size_t k = 0; k < freq.size(); ++k) freq[k] = rng.Range(3.f, 11.f) * style.BandScale, phase[k] = rng.Range(0.f, 6.28f);
+    // The bands by latitude, worked out once.
+    constexpr int kSteps = 1024;
+    constexpr float kLatRange = 3.4f;  // latitudes -1.7 .. 1.7 radians, turbulence included
+    std::vector<Colour> table(kSteps);
+    for (int i = 0; i < kSteps; ++i) {
+        float lat = (static_cast<float>(i) / (kSteps - 1) - 0.5f) * kLatRange;
+        float b = 0.f;
+        for (size_t k = 0; k < freq.size(); ++k) b += std::sin(lat * freq[k] + phase[k]) / static_cast<float>(k + 1);
+        table[static_cast<size_t>(i)] = bands.At(Clamp01(0.5f + style.Contrast * b));
+    }
+    for (int y = y0; y <= y1; ++y) {
+        for (int x = x0; x <= x1; ++x) {
+            SpherePoint s;
+            if (!SphereAt(static_cast<float>(x) + 0.5f, static_cast<float>(y) + 0.5f, cx, cy, r, style.Tilt, s)) continue;
+            // Turbulence: wavy band edges, stretched along the bands.
+            float swirl = (PixelFbm(seed + 5, x, y, 22, 7, 2) - 0.5f) * style.Turbulence * 6.f;
+            float lat = s.Lat + swirl * 0.12f;
+            int i = std::clamp(ToInt((lat / kLatRange + 0.5f) * (kSteps - 1)), 0, kSteps - 1);
+            Colour c = table[static_cast<size_t>(i)];
+            if (style.Storm) {
+                float du = (s.Lon - 0.35f) / 0.32f, dv = (s.Lat - 0.32f) / 0.11f;
+                float e = du * du + dv * dv;
+                if (e < 1.f) c = Mix(c, e < 0.45f ? C(196, 110, 70) : C(226, 190, 150), 0.85f);
+            }
+            // Limb darkening, the terminator, the atmosphere on the lit side.
+            float limb = 0.7f + 0.3f * s.Nz;
+            c = c * (limb * (0.04f + 0.98f * s.Diffuse));
+            float rim = Smooth(0.86f, 1.f, std::sqrt(s.Nx * s.Nx + s.Ny * s.Ny));
+            c = c + style.Atmosphere * (rim * s.Diffuse * 0.55f);
+            BlendAt(img, x, y, c, s.Cover);
+        }
+    }
+}
+
+// --- objects of the second strip -----------------------------------------
+
+// A spiral galaxy seen at a slant: two arms winding out of a bright core,
+// blue with pink knots, dark dust along their inner edges.
+void PaintGalaxy(Image& img, float cx, float cy, uint64_t seed) {
+    const float radius = 92.f, incline = 0.42f, angle = -0.3f;
+    const float ca = std::cos(angle), sa = std::sin(angle);
+    const float pitch = 0.36f;  // tangent of the arms' pitch angle
+    const int x0 = ToInt(cx - radius - 4), x1 = ToInt(cx + radius + 4);
+    const int y0 = ToInt(cy - radius * 0.65f), y1 = ToInt(cy + radius * 0.65f);
+    for (int y = y0; y <= y1; ++y) {
+        for (int x = x0; x <= x1; ++x) {
+            float dx = static_cast<float>(x) - cx, dy = static_cast<float>(y) - cy;
+            float u = dx * ca + dy * sa, v = (-dx * sa + dy * ca) / incline;
+            float rr = std::sqrt(u * u + v * v);
+            if (rr > radius) continue;
+            float rn = rr / radius;
+            float theta = std::atan2(v, u);
+            float arm = theta - std::log(std::max(rr, 2.f) / 6.f) / pitch;
+            float wave = 0.5f + 0.5f * std::cos(2.f * arm);
+            float armLight = wave * wave * Smooth(0.04f, 0.2f, rn) * (1.f - Smooth(0.45f, 1.f, rn));
+            float dust = std::pow(0.5f + 0.5f * std::cos(2.f * arm + 0.9f), 8.f) * Smooth(0.08f, 0.3f, rn) *
+                         (1.f - rn);
+            float grain = 0.5f + 1.0f * PixelFbm(seed, x, y, 10, 7, 3);
+            float disc = std::exp(-rn * 3.5f) * 0.55f;
+            float bulge = std::exp(-(rr * rr) / (2.f * 11.f * 11.f));
+            float core = std::exp(-(rr * rr) / (2.f * 2.2f * 2.2f));
+            Colour c = C(110, 130, 210) * (armLight * grain * 0.75f) + C(120, 120, 150) * (disc * grain * 0.5f) +
+                       C(230, 200, 150) * (bulge * 0.7f) + C(255, 250, 230) * core;
+            c = c * (1.f - 0.7f * dust);
+            AddAt(img, x, y, c);
+        }
+    }
+    // Pink star-forming knots along the arms, and a few blue clusters.
+    Rng rng(seed + 3);
+    for (int k = 0; k < 40; ++k) {
+        float rr = rng.Range(16.f, radius * 0.8f), arm = (k & 1) ? kPi : 0.f;
+        float theta = arm + std::log(rr / 6.f) * (1.f / pitch) / 1.f;
+        float u = rr * std::cos(theta), v = rr * std::sin(theta) * incline;
+        int x = ToInt(cx + u * ca - v * sa), y = ToInt(cy + u * sa + v * ca);
+        AddAt(img, x, y, (k % 3 == 0) ? C(110, 40, 70) : C(60, 70, 120));
+    }
+}
+
+// A ring-shaped station seen at a slant: a tube ring on four spokes round a
+// hub, lights along its outer side. Drawn with a small depth buffer so the
+// near half of the ring passes in front of hub and spokes.
+void PaintRingStation(Image& img, float cx, float cy) {
+    const float ringR = 40.f, tubeR = 4.6f, squash = 0.42f;
+    const float depthK = std::sqrt(1.f - squash * squash);
+    const int bw = 100, bh = 52;
+    const int bx = ToInt(cx) - bw / 2, by = ToInt(cy) - bh / 2;
+    std::vector<float> zbuf(static_cast<size_t>(bw) * bh, -1e9f);
+    std::vector<Colour> colour(static_cast<size_t>(bw) * bh);
+    std::vector<float> cover(static_cast<size_t>(bw) * bh, 0.f);
+
+    // A ball of radius rad at screen point (sx, sy) and depth sz, shaded as
+    // a sphere; `tint` colours it, `lamp` marks a light on its outer side.
+    auto ball = [&](float sx, float sy, float sz, float rad, Colour tint, bool lamp) {
+        for (int y = ToInt(sy - rad - 1); y <= ToInt(sy + rad + 1); ++y) {
+            for (int x = ToInt(sx - rad - 1); x <= ToInt(sx + rad + 1); ++x) {
+                int lx = x - bx, ly = y - by;
+                if (lx < 0 || ly < 0 || lx >= bw || ly >= bh) continue;
+                float dx = (static_cast<float>(x) + 0.5f - sx) / rad, dy = (static_cast<float>(y) + 0.5f - sy) / rad;
+                float d2 = dx * dx + dy * dy;
+                float cov = Clamp01((1.f - std::sqrt(d2)) * rad + 0.5f);
+                if (cov <= 0.f) continue;
+                float nz = std::sqrt(std::max(0.f, 1.f - d2));
+                float z = sz + nz * rad;
+                size_t i = static_cast<size_t>(ly) * bw + lx;
+                if (z <= zbuf[i]) continue;
+                float lambert = dx * kSun.X + dy * kSun.Y + nz * kSun.Z;
+                Colour c = tint * (0.1f + 0.95f * Smooth(-0.1f, 0.9f, lambert));
+                if (lamp && d2 < 0.3f) c = C(255, 224, 140);
+                zbuf[i] = z, colour[i] = c, cover[i] = std::max(cover[i], cov);
+            }
+        }
+    };
+    const Colour hull = C(170, 174, 184), dark = C(110, 114, 124);
+    // The ring: a tube swept round the centre.
+    for (int k = 0; k < 400; ++k) {
+        float phi = static_cast<float>(k) * 2.f * kPi / 400.f;
+        float sx = cx + ringR * std::cos(phi), sy = cy + ringR * std::sin(phi) * squash;
+        float sz = ringR * std::sin(phi) * depthK;
+        bool seam = (k % 25) == 0;  // segment joints
+        ball(sx, sy, sz, tubeR, seam ? dark : hull, false);
+    }
+    // Lights along the ring, on top of the tube.
+    for (int k = 0; k < 720; k += 12) {
+        float phi = static_cast<float>(k) * 2.f * kPi / 720.f;
+        float sx = cx + (ringR) * std::cos(phi), sy = cy + ringR * std::sin(phi) * squash - tubeR * 0.35f;
+        float sz = ringR * std::sin(phi) * depthK + tubeR * 0.9f;
+        ball(sx, sy, sz, 0.9f, C(255, 224, 140), true);
+    }
+    // Spokes and hub.
+    for (int s = 0; s < 4; ++s) {
+        float phi = (static_cast<float>(s) + 0.5f) * kPi / 2.f;
+        for (float t = 0.18f; t < 0.92f; t += 0.02f) {
+            float sx = cx + ringR * t * std::cos(phi), sy = cy + ringR * t * std::sin(phi) * squash;
+            ball(sx, sy, ringR * t * std::sin(phi) * depthK, 1.4f, dark, false);
+        }
+    }
+    ball(cx, cy, 0.f, 8.f, hull, false);
+    ball(cx, cy - 7.5f, 0.f, 2.6f, dark, false);
+    ball(cx, cy + 7.5f, 0.f, 2.6f, dark, false);
+    for (int y = 0; y < bh; ++y)
+        for (int x = 0; x < bw; ++x) {
+            size_t i = static_cast<size_t>(y) * bw + x;
+            if (cover[i] > 0.f) BlendAt(img, bx + x, by + y, colour[i], cover[i]);
+        }
+    BlendAt(img, ToInt(cx), ToInt(cy - 11.f), C(255, 70, 60), 1.f);
+}
+
+// A pale golden planet with a wide ring system. The ring's near half
+// passes in front of the planet, its far half behind it; the planet throws
+// its shadow across the far ring and the ring shades a band of the planet.
+void PaintRingedPlanet(Image& img, float cx, float cy, uint64_t seed) {
+    const float r = 44.f, ringIn = 56.f, ringOut = 86.f, squash = 0.3f;
+    const float depthK = std::sqrt(1.f - squash * squash);
+    PlanetStyle style;
+    style.Bands = {C(150, 120, 80), C(196, 166, 116), C(222, 200, 150), C(236, 220, 178), C(210, 184, 130)};
+    style.Tilt = 0.32f;
+    style.Turbulence = 0.03f;
+    style.BandScale = 1.4f;
+    style.Atmosphere = C(170, 160, 120);
+    PaintPlanet(img, cx, cy, r, style, seed);
+
+    // Ring density by radius: bands, with a dark gap two thirds out.
+    auto ring = [&](float rho) {
+        if (rho < ringIn || rho > ringOut) return 0.f;
+        float t = (rho - ringIn) / (ringOut - ringIn);
+        float d = 0.7f + 0.14f * std::sin(t * 17.f) + 0.08f * std::sin(t * 41.f + 1.f) - 0.25f * Smooth(0.f, 0.3f, 0.3f - t);
+        if (t > 0.6f && t < 0.67f) d *= 0.08f;
+        return Clamp01(d) * Smooth(0.f, 0.04f, t) * (1.f - Smooth(0.94f, 1.f, t));
+    };
+    const int x0 = ToInt(cx - ringOut - 2), x1 = ToInt(cx + ringOut + 2);
+    const int y0 = ToInt(cy - ringOut * squash - 2), y1 = ToInt(cy + ringOut * squash + 2);
+    // The ring's shadow on the planet, and the ring itself.
+    for (int y = ToInt(cy - r - 1); y <= ToInt(cy + r + 1); ++y) {
+        for (int x = ToInt(cx - r - 1); x <= ToInt(cx + r + 1); ++x) {
+            float px = static_cast<float>(x) + 0.5f - cx, py = static_cast<float>(y) + 0.5f - cy;
+            float pz2 = r * r - px * px - py * py;
+            if (pz2 <= 0.f) continue;
+            // Follow the sunbeam from the planet's surface to the ring plane.
+            float pz = std::sqrt(pz2);
+            // Ring plane: points (u, v) with screen y = v * squash, depth = v * depthK.
+            // Its normal is (0, depthK, -squash).
+            float nDot = kSun.Y * depthK - kSun.Z * squash;
+            if (std::abs(nDot) < 1e-4f) continue;
+            float t = -(py * depthK - pz * squash) / nDot;
+            if (t <= 0.f) continue;
+            float hx = px + kSun.X * t, hy = py + kSun.Y * t, hz = pz + kSun.Z * t;
+            float v = hy * squash + hz * depthK;
+            float rho = std::sqrt(hx * hx + v * v);
+            float shade = ring(rho);
+            if (shade > 0.f) BlendAt(img, x, y, C(20, 16, 12), shade * 0.6f);
+        }
+    }
+    for (int y = y0; y <= y1; ++y) {
+        for (int x = x0; x <= x1; ++x) {
+            float px = static_cast<float>(x) + 0.5f - cx, py = static_cast<float>(y) + 0.5f - cy;
+            float v = py / squash;
+            float rho = std::sqrt(px * px + v * v);
+            float dens = ring(rho);
+            if (dens <= 0.f) continue;
+            bool far = v < 0.f;
+            bool onPlanet = px * px + py * py < r * r;
+            if (far && onPlanet) continue;  // behind the planet
+            // Planet's shadow on the ring: does the beam from this ring point
+            // toward the sun pass through the planet?
+            float pz = v * depthK;
+            float b = px * kSun.X + py * kSun.Y + pz * kSun.Z;
+            float c2 = px * px + py * py + pz * pz - r * r;
+            bool shadowed = b < 0.f && b * b - c2 > 0.f;
+            float lit = shadowed ? 0.12f : 0.95f;
+            float tone = 0.9f + 0.1f * std::sin(rho * 0.7f);
+            Colour c = C(214, 198, 160) * (lit * tone);
+            BlendAt(img, x, y, c, dens * 0.9f);
+        }
+    }
+}
+
+}  // namespace
+
+Image PaintStarfield1() {
+    Image img(kStripWidth, 349);
+    PaintDust(img, 0x5EED0001ULL, C(20, 9, 28), C(8, 14, 30));
+    PaintStars(img, 0x57A50001ULL, 720);
+    PaintNebula(img, 480.f, 54.f, 0x0EB0001ULL);
+    PaintSphereStation(img, 1260.f, 262.f, 30.f);
+    PlanetStyle giant;
+    giant.Bands = {C(110, 66, 36), C(160, 104, 56), C(206, 160, 100), C(232, 206, 150), C(196, 140, 80),
+                   C(142, 92, 52)};
+    giant.Tilt = 0.28f;
+    giant.Turbulence = 0.07f;
+    giant.Atmosphere = C(180, 150, 110);
+    giant.Storm = true;
+    PaintPlanet(img, 1908.f, 170.f, 72.f, giant, 0x61A47ULL);
+    return img;
+}
+
+Image PaintStarfield2() {
+    Image img(kStripWidth, 350);
+    PaintDust(img, 0x5EED0002ULL, C(8, 12, 30), C(18, 8, 24));
+    PaintStars(img, 0x57A50002ULL, 700);
+    PlanetStyle banded;
+    banded.Bands = {C(50, 80, 110), C(90, 140, 170), C(150, 190, 205), C(200, 220, 225), C(110, 160, 185)};
+    banded.Tilt = 0.4f;
+    banded.Turbulence = 0.05f;
+    banded.Atmosphere = C(120, 170, 230);
+    banded.Contrast = 0.22f;
+    banded.BandScale = 1.3f;
+    PaintPlanet(img, 540.f, 60.f, 44.f, banded, 0xB1A7E7ULL);
+    PaintGalaxy(img, 880.f, 196.f, 0x6A1AULL);
+    PaintRingStation(img, 1370.f, 256.f);
+    PaintRingedPlanet(img, 1880.f, 140.f, 0x5A7ULL);
+    return img;
+}
+
+}  // namespace assets::art

@@ -1,0 +1,37 @@
+#include "game/end_of_game.h"
+
+#include "game/events.h"
+#include "persist/highscore.h"
+#include "render/draw.h"
+
+namespace game {
+
+void EndGame(World& w) {
+    GameState& s = w.S;
+    // Timer1.Enabled = False: no level-up on the game-over or title screen.
+    s.TimerEnabled = false;
+    w.Sys.SetTimerEnabled(false);
+    persist::SaveHighScore(w);
+    w.Sound.PlayWav("\\Sound\\explsion.wav");
+
+    // The game-over wait: the last picture of the game with the two texts
+    // printed over it again on every turn (the background is not redrawn).
+    for (;;) {
+        DoEvents(w);
+        render::PrintText(w, 200, 150, 16, "Das wars Commander");
+        render::PrintText(w, 300, 300, 16, "Druecke Return zum Start");
+        // On this platform the wait shows its picture and yields until the
+        // next frame instead of spinning; the screen looks the same.
+        render::PresentForm1(w);
+        // Faithful: Escape leaves through its key event (the entry), Return
+        // through the direct query.
+        if (s.KeyState[platform::VK_ESCAPE] != 0) {
+            s.KeyState[platform::VK_ESCAPE] = 0;
+            break;
+        }
+        if (w.Sys.GetAsyncKeyState(platform::VK_RETURN) != 0) break;
+        w.Sys.WaitNextFrame();
+    }
+}
+
+}  // namespace game

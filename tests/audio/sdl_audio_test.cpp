@@ -1,0 +1,304 @@
+// SdlAudio on SDL's own test drivers: "dummy" (a device that plays
+// nothing), "disk" (a device that writes its output into a file, which we
+// read back) and a driver that does not exist (no sound device at all).
+//
+// SDL reads SDL_AUDIODRIVER when its audio starts, so every case runs in a
+// child process of its own (a death test that must end with exit code 0).
+// The child plays the files from a copy of the sound folder inside a folder
+// whose name has blanks, as an installed game's folder may.
+
+#include "platform/sdl_audio.h"
+
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <ostream>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct Scratch {
+    std::string Sound;  // ".../kometrix sound XXXXXX/Sound/"
+    std::string Disk;   // the disk driver's output file
+};
+
+void Wait(double seconds) { std::this_thread::sleep_for(std::chrono::duration<double>(seconds)); }
+
+// Runs `body` with the given driver in a fresh scratch folder; ends the
+// process with 0 when body returns no complaint, else prints it and ends
+// with 1.
+[[noreturn]] void RunCase(const char* driver, const std::function<std::string(const Scratch&)>& body) {
+    const char* build = std::getenv("KOMETRIX_BUILD_DIR");
+    if (build == nullptr) {
+        std::fprintf(stderr, "KOMETRIX_BUILD_DIR is not set\n");
+        _exit(1);
+    }
+    std::string pattern = (fs::temp_directory_path() / "kometrix sound XXXXXX").string();
+    if (mkdtemp(pattern.data()) == nullptr) {
+        std::fprintf(stderr, "cannot make a scratch folder\n");
+        _exit(1);
+    }
+    const fs::path dir = pattern;
+    std::error_code ec;
+    fs::copy(fs::path(build) / "Sound", dir / "Sound", fs::copy_options::recursive, ec);
+    {
+        std::ofstream garbage(dir / "Sound" / "garbage.wav", std::ios::binary);
+        garbage << "RIFF this is not a wave file at all";
+    }
+    Scratch s{(dir / "Sound").string() + "/", (dir / "out.raw").string()};
+    std::string complaint;
+    if (ec) {
+        complaint = "cannot copy the sound folder: " + ec.message();
+    } else {
+        setenv("SDL_AUDIODRIVER", driver, 1);
+        setenv("SDL_DISKAUDIOFILE", s.Disk.c_str(), 1);
+        complaint = body(s);
+    }
+    fs::remove_all(dir, ec);
+    if (!complaint.empty()) {
+        std::fprintf(stderr, "%s\n", complaint.c_str());
+        _exit(1);
+    }
+    _exit(0);
+}
+
+// What the disk driver wrote: 16-bit stereo frames at 44.1 kHz.
+struct Output {
+    std::vector<int16_t> Samples;  // interleaved
+    int Peak = 0;
+    double FirstLoud = -1, LastLoud = -1;  // seconds; -1 when all is quiet
+    double LoudSeconds = 0;                // time spent above the threshold
+
+    double Span() const { return FirstLoud < 0 ? 0 : LastLoud - FirstLoud; }
+    double Seconds() const { return static_cast<double>(Samples.size()) / 2 / 44100; }
+};
+
+constexpr int kQuiet = 200;  // about -44 dBFS
+
+Output ReadOutput(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::vector<char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    Output out;
+    for (size_t i = 0; i + 1 < bytes.size(); i += 2) {
+        const auto lo = static_cast<uint8_t>(bytes[i]), hi = static_cast<uint8_t>(bytes[i + 1]);
+        out.Samples.push_back(static_cast<int16_t>(lo | (hi << 8)));
+    }
+    size_t loudFrames = 0;
+    for (size_t f = 0; f + 1 < out.Samples.size(); f += 2) {
+        const int level = std::max(std::abs(out.Samples[f]), std::abs(out.Samples[f + 1]));
+        out.Peak = std::max(out.Peak, level);
+        if (level > kQuiet) {
+            const double t = static_cast<double>(f / 2) / 44100;
+            if (out.FirstLoud < 0) out.FirstLoud = t;
+            out.LastLoud = t;
+            ++loudFrames;
+        }
+    }
+    out.LoudSeconds = static_cast<double>(loudFrames) / 44100;
+    return out;
+}
+
+std::string Describe(const Output& o) {
+    return "peak " + std::to_string(o.Peak) + ", loud from " + std::to_string(o.FirstLoud) + " s to " +
+           std::to_string(o.LastLoud) + " s of " + std::to_string(o.Seconds()) + " s";
+}
+
+class SdlAudioTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() { GTEST_FLAG_SET(death_test_style, "threadsafe"); }
+};
+
+TEST_F(SdlAudioTest, EveryCallWorksOnADeviceThatPlaysNothing) {
+    EXPECT_EXIT(RunCase("dummy",
+                        [](const Scratch& s) -> std::string {
+                            platform::SdlAudio audio;
+                            std::string error;
+                            if (!audio.Open(&error)) return "Open failed: " + error;
+                            if (!error.empty()) return "an error line although it opened: " + error;
+                            if (!audio.IsOpen()) return "IsOpen false after Open";
+                            if (!audio.Open(&error)) return "a second Open failed";
+                            for (const char* f : {"laser.wav", "explsion.wav", "Level.wav", "missing.wav",
+                                                  "garbage.wav", "imperial.mid"})
+                                audio.PlayEffect(s.Sound + f);
+                            if (!audio.MusicOpenAndPlay(s.Sound + "imperial.mid")) return "no title music";
+                            if (!audio.MusicOpenAndPlay(s.Sound + "battle.mid")) return "no battle music";
+                            audio.MusicClose();
+                            audio.MusicClose();
+                            if (audio.MusicOpenAndPlay(s.Sound + "missing.mid")) return "a missing file played";
+                            if (audio.MusicOpenAndPlay(s.Sound + "garbage.wav")) return "garbage played as music";
+                            audio.MusicClose();
+                            return "";
+                        }),
+                ::testing::ExitedWithCode(0), "");
+}
+
+TEST_F(SdlAudioTest, WithoutASoundDeviceEveryCallIsAHarmlessNoOp) {
+    EXPECT_EXIT(RunCase("nonexistent",
+                        [](const Scratch& s) -> std::string {
+                            platform::SdlAudio audio;
+                            std::string error;
+                            if (audio.Open(&error)) return "Open succeeded without a device";
+                            if (audio.IsOpen()) return "IsOpen true without a device";
+                            if (error.rfind("kometrix: ", 0) != 0 || error.find("silently") == std::string::npos ||
+                                error.find('\n') != std::string::npos)
+                                return "not one clear line: \"" + error + "\"";
+                            audio.PlayEffect(s.Sound + "laser.wav");
+                            if (audio.MusicOpenAndPlay(s.Sound + "imperial.mid")) return "music without a device";
+                            audio.MusicClose();
+                            if (audio.Open(nullptr)) return "a second Open succeeded";
+                            audio.PlayEffect(s.Sound + "explsion.wav");
+                            return "";
+                        }),
+                ::testing::ExitedWithCode(0), "");
+}
+
+TEST_F(SdlAudioTest, WithoutASoundfontTheMusicIsSilentAndTheEffectsPlay) {
+    EXPECT_EXIT(RunCase("disk",
+                        [](const Scratch& s) -> std::string {
+                            // A soundfont that is not there, and no Timidity set-up.
+                            setenv("SDL_SOUNDFONTS", "/nonexistent/none.sf2", 1);
+                            setenv("TIMIDITY_CFG", "/nonexistent/timidity.cfg", 1);
+                            {
+                                platform::SdlAudio audio;
+                                if (!audio.Open(nullptr)) return "Open failed";
+                                if (audio.MusicOpenAndPlay(s.Sound + "battle.mid"))
+                                    return "music opened without a soundfont";
+                                audio.MusicClose();
+                                audio.PlayEffect(s.Sound + "laser.wav");
+                                Wait(0.6);
+                            }
+                            const Output out = ReadOutput(s.Disk);
+                            if (out.Peak < 8000) return "the laser was not heard: " + Describe(out);
+                            return "";
+                        }),
+                ::testing::ExitedWithCode(0), "");
+}
+
+// --- effects on the disk driver --------------------------------------------
+
+struct EffectCase {
+    const char* Name;
+    std::vector<const char*> Files;  // played one right after the other
+    double Wait;                     // seconds to let the device run
+    double MinSpan, MaxSpan;         // seconds from the first to the last loud frame
+};
+
+void PrintTo(const EffectCase& c, std::ostream* os) { *os << c.Name; }
+
+class SdlEffectTest : public ::testing::TestWithParam<EffectCase> {
+protected:
+    static void SetUpTestSuite() { GTEST_FLAG_SET(death_test_style, "threadsafe"); }
+};
+
+TEST_P(SdlEffectTest, TheDeviceReceivesWhatWasPlayed) {
+    const EffectCase c = GetParam();
+    EXPECT_EXIT(RunCase("disk",
+                        [&c](const Scratch& s) -> std::string {
+                            {
+                                platform::SdlAudio audio;
+                                std::string error;
+                                if (!audio.Open(&error)) return "Open failed: " + error;
+                                for (const char* f : c.Files) audio.PlayEffect(s.Sound + f);
+                                Wait(c.Wait);
+                            }
+                            const Output out = ReadOutput(s.Disk);
+                            if (out.Seconds() < c.Wait / 2) return "the device hardly ran: " + Describe(out);
+                            const bool silent = c.MaxSpan == 0;
+                            if (silent && out.Peak > kQuiet) return "expected silence: " + Describe(out);
+                            if (!silent && out.Peak < 8000) return "too quiet: " + Describe(out);
+                            if (out.Span() < c.MinSpan || out.Span() > c.MaxSpan)
+                                return "wrong length: " + Describe(out);
+                            return "";
+                        }),
+                ::testing::ExitedWithCode(0), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Disk, SdlEffectTest,
+    ::testing::Values(
+        EffectCase{"Laser", {"laser.wav"}, 0.7, 0.08, 0.25},
+        EffectCase{"Explosion", {"explsion.wav"}, 1.8, 0.7, 1.6},
+        EffectCase{"LevelUp", {"Level.wav"}, 1.5, 0.7, 1.2},
+        // The fixed channel: the laser cuts the explosion off at once.
+        EffectCase{"SecondEffectCutsOffTheFirst", {"explsion.wav", "laser.wav"}, 1.8, 0.08, 0.45},
+        // No default alert sound in place of a missing or broken file.
+        EffectCase{"MissingFileIsSilent", {"missing.wav"}, 0.5, 0, 0},
+        EffectCase{"BrokenFileIsSilent", {"garbage.wav"}, 0.5, 0, 0}),
+    [](const auto& info) { return std::string(info.param.Name); });
+
+// --- music on the disk driver ---------------------------------------------
+
+class SdlMusicTest : public ::testing::TestWithParam<const char*> {
+protected:
+    static void SetUpTestSuite() { GTEST_FLAG_SET(death_test_style, "threadsafe"); }
+};
+
+TEST_P(SdlMusicTest, PlaysUntilClosed) {
+    const std::string file = GetParam();
+    EXPECT_EXIT(RunCase("disk",
+                        [&file](const Scratch& s) -> std::string {
+                            {
+                                platform::SdlAudio audio;
+                                if (!audio.Open(nullptr)) return "Open failed";
+                                if (!audio.MusicOpenAndPlay(s.Sound + file)) return "the music did not open";
+                                Wait(2.0);
+                                audio.MusicClose();
+                                Wait(0.4);
+                            }
+                            const Output out = ReadOutput(s.Disk);
+                            if (out.LoudSeconds < 0.8) return "hardly any music: " + Describe(out);
+                            // Played well below full scale, leaving room for the effects.
+                            if (out.Peak > 16384) return "music too loud: " + Describe(out);
+                            // MusicClose stops it: the last 0.2 s are quiet.
+                            if (out.Seconds() - out.LastLoud < 0.2) return "still playing after close: " + Describe(out);
+                            return "";
+                        }),
+                ::testing::ExitedWithCode(0), "");
+}
+
+TEST_F(SdlAudioTest, MusicPlaysOnceAndIsNotRepeated) {
+    EXPECT_EXIT(RunCase("disk",
+                        [](const Scratch& s) -> std::string {
+                            // Unpaced: the disk device writes as fast as it can, so the
+                            // whole piece and as long again pass in a few seconds.
+                            setenv("SDL_DISKAUDIODELAY", "0", 1);
+                            const double needSeconds = 120;  // the title music lasts about 51 s
+                            {
+                                platform::SdlAudio audio;
+                                if (!audio.Open(nullptr)) return "Open failed";
+                                if (!audio.MusicOpenAndPlay(s.Sound + "imperial.mid")) return "no music";
+                                std::error_code ec;
+                                for (int i = 0; i < 600; ++i) {  // at most 30 s
+                                    const auto bytes = fs::file_size(s.Disk, ec);
+                                    if (!ec && bytes >= needSeconds * 44100 * 4) break;
+                                    Wait(0.05);
+                                }
+                                audio.MusicClose();
+                            }
+                            const Output out = ReadOutput(s.Disk);
+                            if (out.Seconds() < needSeconds) return "the device ran too slowly: " + Describe(out);
+                            if (out.Span() < 45 || out.Span() > 56) return "not played once: " + Describe(out);
+                            return "";
+                        }),
+                ::testing::ExitedWithCode(0), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(Disk, SdlMusicTest, ::testing::Values("imperial.mid", "battle.mid"),
+                         [](const auto& info) {
+                             std::string name = info.param;
+                             return name.substr(0, name.find('.'));
+                         });
+
+}  // namespace

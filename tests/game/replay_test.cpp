@@ -1,0 +1,146 @@
+// A replay: a fixed random seed, a time of day that stands still within a
+// pass and steps between passes, and a scripted player over a few thousand
+// passes of the frame loop. The checksums below pin the behaviour of the
+// rules as they stand (recorded once, after the rules had been checked case
+// by case by the other tests), so that any unintended change of a rule -
+// an order of steps, a rounding, a width - is caught here. A deliberate
+// change of the rules means recording them anew.
+#include <array>
+#include <cstring>
+#include <vector>
+
+#include "game/frame_loop.h"
+#include "game/test_world.h"
+
+namespace {
+
+using platform::Event;
+
+// FNV-1a over every field of the game state, field by field (no padding).
+class Fnv {
+public:
+    template <typename T>
+    void Add(const T& value) {
+        unsigned char bytes[sizeof(T)];
+        std::memcpy(bytes, &value, sizeof(T));
+        for (unsigned char b : bytes) hash_ = (hash_ ^ b) * 0x100000001b3ULL;
+    }
+    uint64_t Value() const { return hash_; }
+
+private:
+    uint64_t hash_ = 0xcbf29ce484222325ULL;
+};
+
+uint64_t Checksum(const game::GameState& s) {
+    Fnv h;
+    h.Add(s.Level);
+    h.Add(s.LevelTicks);
+    h.Add(s.PowerupFrame);
+    h.Add(s.ShipX);
+    h.Add(s.ShipY);
+    h.Add(s.ShipVisible);
+    h.Add(s.ShipHit);
+    for (const auto& shot : s.Shots) {
+        h.Add(shot.X);
+        h.Add(shot.Y);
+        h.Add(shot.Active);
+    }
+    for (const auto& e : s.Enemies) {
+        h.Add(e.X);
+        h.Add(e.Y);
+        h.Add(e.Active);
+        h.Add(e.Exploding);
+        h.Add(e.IsPowerup);
+    }
+    for (const game::EnergyBar* bar : {&s.HullBar, &s.WeaponBar}) {
+        h.Add(bar->Top);
+        h.Add(bar->Height);
+        h.Add(bar->Visible);
+    }
+    h.Add(s.TimerEnabled);
+    h.Add(s.FrameDelay);
+    h.Add(s.Score);
+    h.Add(s.HighScore);
+    h.Add(s.Difficulty);
+    h.Add(s.ShipClass);
+    h.Add(s.ScrollPos);
+    for (int16_t k : s.KeyState) h.Add(k);
+    h.Add(s.MenuPage);
+    h.Add(s.PowerupTick);
+    h.Add(s.FireCharge);
+    h.Add(s.FireRate);
+    return h.Value();
+}
+
+// The scripted player: which keys change at the start of a pass.
+std::vector<Event> Script(int pass) {
+    std::vector<Event> events;
+    auto key = [&](int vk, bool down) {
+        events.push_back(Event{down ? Event::Kind::KeyDown : Event::Kind::KeyUp, vk});
+    };
+    if (pass == 1) key(platform::VK_SPACE, true);
+    if (pass == 1700) key(platform::VK_SPACE, false);
+    if (pass == 1900) key(platform::VK_SPACE, true);
+    // Up and down across the field in long sweeps.
+    if (pass % 240 == 10) key(platform::VK_DOWN, true);
+    if (pass % 240 == 110) key(platform::VK_DOWN, false);
+    if (pass % 240 == 130) key(platform::VK_UP, true);
+    if (pass % 240 == 230) key(platform::VK_UP, false);
+    // Forward and back now and then.
+    if (pass % 700 == 300) key(platform::VK_RIGHT, true);
+    if (pass % 700 == 420) key(platform::VK_RIGHT, false);
+    if (pass % 700 == 500) key(platform::VK_LEFT, true);
+    if (pass % 700 == 600) key(platform::VK_LEFT, false);
+    return events;
+}
+
+class ReplayTest : public testworld::WorldTest {};
+
+TEST_F(ReplayTest, ScriptedGameKeepsItsRecordedChecksums) {
+    constexpr int kPasses = 4000;
+    constexpr int kInterval = 500;
+    const std::array<uint64_t, kPasses / kInterval> recorded = {
+        0x1d2bdece1ace585fULL, 0xb7aca224f16fab8ULL,  0xef080380a0f638c5ULL, 0xcae995b4e92b6100ULL,
+        0x97f8b051341f1bdcULL, 0x62fe6b85a399ecfaULL, 0x12b6dfc1c3b8161ULL,  0x828bab661a7291d6ULL,
+    };
+
+    w.Rng = game::Random(20240601);
+    w.S.Difficulty = 150;
+    w.S.ShipClass = 49;
+    game::StartGame(w);
+
+    int games = 1, levelUps = 0, shotDown = 0, powerups = 0;
+    double timeOfDay = 36000.0;
+    for (int pass = 1; pass <= kPasses; ++pass) {
+        sys.SetTimeOfDay(timeOfDay);
+        timeOfDay += 0.013;
+        // The player's machine is slow: each pass takes 25 ms more than its
+        // pause, so the level timer ticks more often per pass.
+        sys.SetClock(sys.NowMs() + 25);
+        std::vector<Event> events = Script(pass);
+        if (!events.empty()) sys.QueueEvents(std::move(events));
+
+        const int16_t level = w.S.Level;
+        const int32_t score = w.S.Score;
+        if (!game::RunPass(w)) {
+            ++games;
+            game::StartGame(w);
+        }
+        levelUps += w.S.Level > level;
+        shotDown += w.S.Score > score;
+        for (const auto& e : w.S.Enemies) powerups += e.Active == -1 && e.IsPowerup == -1;
+
+        if (pass % kInterval == 0) {
+            const uint64_t sum = Checksum(w.S);
+            EXPECT_EQ(sum, recorded[static_cast<size_t>(pass / kInterval - 1)])
+                << "pass " << pass << ": 0x" << std::hex << sum << "ULL";
+        }
+    }
+    // The script does exercise the rules it pins.
+    EXPECT_GE(levelUps, 1) << games << " games, " << shotDown << " hits, " << powerups << " power-up passes";
+    EXPECT_GE(shotDown, 10);
+    EXPECT_GE(powerups, 1);
+    RecordProperty("games", games);
+}
+
+}  // namespace

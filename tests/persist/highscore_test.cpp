@@ -1,0 +1,228 @@
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "game/end_of_game.h"
+#include "game/test_world.h"
+#include "persist/highscore.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// --- the file's text ----------------------------------------------------------
+
+struct Written {
+    int32_t value;
+    const char* bytes;
+};
+class FormatTest : public ::testing::TestWithParam<Written> {};
+
+TEST_P(FormatTest, BlankOrSignDigitsBlankCrLf) { EXPECT_EQ(persist::FormatHighScore(GetParam().value), GetParam().bytes); }
+
+INSTANTIATE_TEST_SUITE_P(Values, FormatTest,
+                         ::testing::Values(Written{750, " 750 \r\n"}, Written{1234, " 1234 \r\n"}, Written{0, " 0 \r\n"},
+                                           Written{-5, "-5 \r\n"}, Written{2147483647, " 2147483647 \r\n"},
+                                           Written{-2147483647 - 1, "-2147483648 \r\n"}));
+
+struct Read {
+    const char* name;
+    std::string content;
+    std::optional<int32_t> value;
+};
+class ParseTest : public ::testing::TestWithParam<Read> {};
+
+TEST_P(ParseTest, TheFirstItemAsA32BitNumber) { EXPECT_EQ(persist::ParseHighScore(GetParam().content), GetParam().value); }
+
+INSTANTIATE_TEST_SUITE_P(
+    Contents, ParseTest,
+    ::testing::Values(Read{"AsWritten", " 750 \r\n", 750}, Read{"TwoBlanksNoLineEnd", "  42", 42},
+                      Read{"FurtherLinesIgnored", " 42 \r\n 99 \r\nxyz\r\n", 42},
+                      Read{"EndsAtAComma", "42,7", 42}, Read{"EndsAtABlank", "4 2", 4}, Read{"Tab", "\t17\n", 17},
+                      Read{"Negative", "-5 \r\n", -5}, Read{"Plus", "+8", 8}, Read{"LeadingZeros", "007", 7},
+                      Read{"Largest", "2147483647", 2147483647}, Read{"Smallest", "-2147483648", -2147483647 - 1},
+                      Read{"Empty", "", std::nullopt}, Read{"OnlyBlanks", "   ", std::nullopt},
+                      Read{"EmptyFirstLine", "\r\n42\r\n", std::nullopt}, Read{"Words", "abc", std::nullopt},
+                      Read{"NumberThenLetters", "42abc", std::nullopt}, Read{"Fraction", "4.5", std::nullopt},
+                      Read{"SignOnly", "-", std::nullopt}, Read{"TwoSigns", "+-5", std::nullopt},
+                      Read{"Beyond32Bits", "2147483648", std::nullopt},
+                      Read{"Below32Bits", "-2147483649", std::nullopt},
+                      Read{"Huge", "99999999999999999999999", std::nullopt},
+                      Read{"NulBytes", std::string("\0\0\0", 3), std::nullopt}),
+    [](const ::testing::TestParamInfo<Read>& info) { return info.param.name; });
+
+// --- the file on disk -----------------------------------------------------------
+
+class HighScoreFileTest : public testworld::WorldTest {
+protected:
+    HighScoreFileTest() {
+        std::string pattern = (fs::temp_directory_path() / "kometrix-highscore-XXXXXX").string();
+        folder_ = ::mkdtemp(pattern.data());
+        sys.SetBasePath(folder_.string() + "/");
+    }
+    ~HighScoreFileTest() override {
+        std::error_code ec;
+        fs::permissions(folder_, fs::perms::owner_all, fs::perm_options::add, ec);
+        fs::remove_all(folder_, ec);
+    }
+    fs::path File(const char* name = "Highscore") const { return folder_ / name; }
+    void Write(const std::string& bytes, const char* name = "Highscore") const {
+        std::ofstream(File(name), std::ios::binary) << bytes;
+    }
+    std::string Content(const char* name = "Highscore") const {
+        std::ifstream in(File(name), std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    }
+    std::vector<std::string> Names() const {
+        std::vector<std::string> names;
+        for (const auto& e : fs::directory_iterator(folder_)) names.push_back(e.path().filename().string());
+        return names;
+    }
+    void Backdate() const {
+        fs::last_write_time(File(), fs::file_time_type::clock::now() - std::chrono::hours(48));
+    }
+
+    fs::path folder_;
+};
+
+TEST_F(HighScoreFileTest, NoFileMeansZero) {
+    persist::LoadHighScore(w);
+    EXPECT_EQ(w.S.HighScore, 0);
+    EXPECT_TRUE(Names().empty());
+}
+
+TEST_F(HighScoreFileTest, AScoreOf750IsWrittenAsOneLineAndReadBack) {
+    w.S.Score = 750;
+    persist::SaveHighScore(w);
+    EXPECT_EQ(w.S.HighScore, 750);
+    EXPECT_EQ(Content(), std::string(" 750 \r\n"));
+    // Written atomically: nothing else is left in the folder.
+    EXPECT_EQ(Names(), std::vector<std::string>{"Highscore"});
+
+    platform::FakeSystem other;
+    other.SetBasePath(folder_.string() + "/");
+    game::World next(other);
+    persist::LoadHighScore(next);
+    EXPECT_EQ(next.S.HighScore, 750);
+}
+
+TEST_F(HighScoreFileTest, ReadsTheFirstItem) {
+    Write("  42");
+    persist::LoadHighScore(w);
+    EXPECT_EQ(w.S.HighScore, 42);
+
+    Write(" 42 \r\n 1000 \r\n");
+    w.S.HighScore = 0;
+    persist::LoadHighScore(w);
+    EXPECT_EQ(w.S.HighScore, 42);
+}
+
+TEST_F(HighScoreFileTest, TheNameMustMatchInLetterCase) {
+    Write(" 42 \r\n", "highscore");
+    persist::LoadHighScore(w);
+    EXPECT_EQ(w.S.HighScore, 0);
+}
+
+TEST_F(HighScoreFileTest, GarbageIsNotReadAndTheFileIsLeftAlone) {
+    for (const std::string bad : {"", "garbage\r\n", " 4294967296 \r\n"}) {
+        Write(bad);
+        persist::LoadHighScore(w);
+        EXPECT_EQ(w.S.HighScore, 0) << bad;
+        EXPECT_EQ(Content(), bad);
+    }
+}
+
+TEST_F(HighScoreFileTest, AnEqualScoreLeavesTheFileUntouchedOnePointMoreRewritesIt) {
+    Write(" 500 \r\n");
+    Backdate();
+    const auto stamp = fs::last_write_time(File());
+    persist::LoadHighScore(w);
+    w.S.Score = 500;
+    persist::SaveHighScore(w);
+    EXPECT_EQ(fs::last_write_time(File()), stamp);
+    EXPECT_EQ(Content(), " 500 \r\n");
+
+    w.S.Score = 501;
+    persist::SaveHighScore(w);
+    EXPECT_EQ(w.S.HighScore, 501);
+    EXPECT_EQ(Content(), " 501 \r\n");
+    EXPECT_NE(fs::last_write_time(File()), stamp);
+}
+
+TEST_F(HighScoreFileTest, ALowerScoreChangesNothing) {
+    w.S.HighScore = 900;
+    w.S.Score = 899;
+    persist::SaveHighScore(w);
+    EXPECT_EQ(w.S.HighScore, 900);
+    EXPECT_TRUE(Names().empty());
+}
+
+TEST_F(HighScoreFileTest, ADirectoryNamedHighscoreIsNeitherReadNorOverwritten) {
+    fs::create_directory(File());
+    persist::LoadHighScore(w);
+    EXPECT_EQ(w.S.HighScore, 0);
+
+    w.S.Score = 300;
+    ::testing::internal::CaptureStderr();
+    persist::SaveHighScore(w);
+    const std::string err = ::testing::internal::GetCapturedStderr();
+    EXPECT_EQ(w.S.HighScore, 300);  // kept in memory, the game goes on
+    EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1);
+    EXPECT_TRUE(fs::is_directory(File()));
+    EXPECT_EQ(Names(), std::vector<std::string>{"Highscore"});  // no temporary file left
+}
+
+TEST_F(HighScoreFileTest, AFolderThatCannotBeWrittenKeepsTheValueInMemory) {
+    sys.SetBasePath((folder_ / "missing" / "").string());
+    w.S.Score = 120;
+    ::testing::internal::CaptureStderr();
+    persist::SaveHighScore(w);
+    const std::string err = ::testing::internal::GetCapturedStderr();
+    EXPECT_EQ(w.S.HighScore, 120);
+    EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1);
+}
+
+TEST_F(HighScoreFileTest, AReadOnlyProgramFolderSendsTheFileToThePlayersFolder) {
+    const fs::path pref = folder_ / "pref";
+    fs::create_directory(pref);
+    sys.SetPrefPath(pref.string() + "/");
+    sys.SetBasePath((folder_ / "missing" / "").string());  // not writable: not there at all
+    EXPECT_EQ(persist::HighScorePath(sys), (pref / "Highscore").string());
+
+    w.S.Score = 64;
+    persist::SaveHighScore(w);
+    EXPECT_EQ(Content("pref/Highscore"), " 64 \r\n");
+    w.S.HighScore = 0;
+    persist::LoadHighScore(w);
+    EXPECT_EQ(w.S.HighScore, 64);
+
+    if (::geteuid() != 0) {  // permission bits do not hold back root
+        fs::permissions(folder_, fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write,
+                        fs::perm_options::remove);
+        sys.SetBasePath(folder_.string() + "/");
+        EXPECT_EQ(persist::HighScorePath(sys), (pref / "Highscore").string());
+    }
+}
+
+TEST_F(HighScoreFileTest, AWritableProgramFolderKeepsTheFileBesideTheProgram) {
+    sys.SetPrefPath((folder_ / "pref" / "").string());
+    EXPECT_EQ(persist::HighScorePath(sys), (folder_ / "Highscore").string());
+}
+
+TEST_F(HighScoreFileTest, TheGameOverSavesABetterScore) {
+    w.S.HighScore = 10;
+    w.S.Score = 2500;
+    sys.PressKey(platform::VK_RETURN);
+    game::EndGame(w);
+    EXPECT_EQ(w.S.HighScore, 2500);
+    EXPECT_EQ(Content(), " 2500 \r\n");
+}
+
+}  // namespace
