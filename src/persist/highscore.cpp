@@ -5,7 +5,6 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <charconv>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -22,8 +21,6 @@ constexpr const char* kFileName = "Highscore";
 // The file holds one short line; a few kilobytes are more than any number
 // with its blanks.
 constexpr std::streamsize kReadLimit = 4096;
-
-bool IsBlank(char c) { return c == ' ' || c == '\t'; }
 
 // The folder that holds the file, for the directory lookup and the
 // temporary file beside it.
@@ -94,49 +91,14 @@ int WriteAtomically(const std::string& path, const std::string& bytes) {
 
 }  // namespace
 
-std::string FormatHighScore(int32_t value) {
-    // A blank where a non-negative number's sign would stand, the digits,
-    // one trailing blank, CR LF: 750 is " 750 \r\n".
-    const int64_t wide = value;
-    const uint64_t magnitude = static_cast<uint64_t>(wide < 0 ? -wide : wide);
-    char digits[24];
-    const auto [end, ec] = std::to_chars(digits, digits + sizeof digits, magnitude);
-    (void)ec;
-    std::string out(1, value < 0 ? '-' : ' ');
-    out.append(digits, end);
-    out += " \r\n";
-    return out;
-}
-
-std::optional<int32_t> ParseHighScore(std::string_view content) {
-    // The first item: blanks before it are skipped; it ends at a blank, a
-    // comma, the end of the line or the end of the file. It must be a whole
-    // number that fits in 32 bits, else there is no value.
-    size_t i = 0;
-    while (i < content.size() && IsBlank(content[i])) ++i;
-    size_t end = i;
-    while (end < content.size() && !IsBlank(content[end]) && content[end] != ',' && content[end] != '\r' &&
-           content[end] != '\n')
-        ++end;
-    std::string_view item = content.substr(i, end - i);
-    if (!item.empty() && item.front() == '+') {
-        item.remove_prefix(1);
-        if (!item.empty() && (item.front() == '+' || item.front() == '-')) return std::nullopt;
-    }
-    if (item.empty()) return std::nullopt;
-
-    int32_t value = 0;
-    const auto [last, ec] = std::from_chars(item.data(), item.data() + item.size(), value);
-    if (ec != std::errc() || last != item.data() + item.size()) return std::nullopt;
-    return value;
-}
-
 std::string HighScorePath(platform::System& sys) {
     const std::string base = sys.BasePath();
     const std::string folder = base.empty() ? std::string(".") : base;
     // Beside the program when that folder may be written; else in the
-    // player's own data folder, if there is one.
-    if (::access(folder.c_str(), W_OK) == 0) return base + kFileName;
+    // player's own data folder, if there is one. An installed program
+    // (under /usr) never writes beside itself, not even when run as root.
+    const bool installed = folder.rfind("/usr/", 0) == 0;
+    if (!installed && ::access(folder.c_str(), W_OK) == 0) return base + kFileName;
     const std::string pref = sys.PrefPath();
     if (pref.empty()) return base + kFileName;
     return pref + kFileName;

@@ -211,6 +211,13 @@ TEST_F(HighScoreFileTest, AReadOnlyProgramFolderSendsTheFileToThePlayersFolder) 
     }
 }
 
+TEST_F(HighScoreFileTest, AnInstalledProgramNeverWritesBesideItself) {
+    // /usr/lib is writable for root, and still not the place for a score.
+    sys.SetPrefPath((folder_ / "pref" / "").string());
+    sys.SetBasePath("/usr/lib/kometrix/");
+    EXPECT_EQ(persist::HighScorePath(sys), (folder_ / "pref" / "Highscore").string());
+}
+
 TEST_F(HighScoreFileTest, AWritableProgramFolderKeepsTheFileBesideTheProgram) {
     sys.SetPrefPath((folder_ / "pref" / "").string());
     EXPECT_EQ(persist::HighScorePath(sys), (folder_ / "Highscore").string());
