@@ -14,7 +14,10 @@ void FakeSystem::HideForm(Form& form) {
 
 void FakeSystem::PresentForm(Form& form) {
     ++Presents;
-    Image target(form.Width(), form.Height());
+    // One back image per form, kept like a real window's.
+    Image& target = backs_[&form];
+    if (target.Width() != form.Width() || target.Height() != form.Height())
+        target = Image(form.Width(), form.Height());
     Compose(form, target, *this);
 }
 

@@ -94,6 +94,7 @@ private:
     std::deque<std::vector<Event>> batches_;
     std::set<int> held_, latched_;
     std::vector<Form*> forms_;
+    std::map<const Form*, Image> backs_;
     int64_t now_ = 0;
     double timeOfDay_ = 0;
     bool frozenTimeOfDay_ = false;

@@ -436,7 +436,7 @@ Rect Compose(Form& form, Image& target, TextRenderer& text) {
     };
     thread_local Image region;
     if (region.Width() != dirty.W || region.Height() != dirty.H)
-        region = Image(dirty.W, dirty.H, form.back_);
+        region.Reset(dirty.W, dirty.H, form.back_);
     else if (!hidden(dirty))
         region.Fill(form.back_);
     // Bottom of the drawing order first: windowless controls from the last

@@ -24,6 +24,12 @@ Image::Image(int w, int h, uint32_t fill)
     : w_(std::max(w, 0)), h_(std::max(h, 0)),
       px_(static_cast<size_t>(std::max(w, 0)) * static_cast<size_t>(std::max(h, 0)), fill & 0xFFFFFF) {}
 
+void Image::Reset(int w, int h, uint32_t fill) {
+    w_ = std::max(w, 0);
+    h_ = std::max(h, 0);
+    px_.assign(static_cast<size_t>(w_) * static_cast<size_t>(h_), fill & 0xFFFFFF);
+}
+
 void Image::Fill(uint32_t c) { std::fill(px_.begin(), px_.end(), c & 0xFFFFFF); }
 
 void Image::FillRect(Rect r, uint32_t c) {

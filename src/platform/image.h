@@ -67,6 +67,8 @@ public:
     const uint32_t* Data() const { return px_.data(); }
 
     void Fill(uint32_t c);
+    // Take a new size and fill it, reusing the memory already held.
+    void Reset(int w, int h, uint32_t fill);
     void FillRect(Rect r, uint32_t c);  // clipped
 
     friend bool operator==(const Image&, const Image&) = default;

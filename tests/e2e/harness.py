@@ -189,6 +189,75 @@ class Game:
     def save_screenshot(self, path):
         self.x("import", "-window", "root", path)
 
+    # --- more helpers for the end-to-end tests ---------------------------------
+    def start_wrapped(self, wrapper):
+        """As start(), with the binary run through a launcher, for instance
+        ["setpriv", "--reuid=65534", ...]; the launcher must exec the binary
+        so that proc is the game itself."""
+        self.stderr_path = os.path.join(self.folder, "stderr.txt")
+        self.stderr_file = open(self.stderr_path, "w")
+        self.proc = subprocess.Popen(list(wrapper) + [self.binary], env=self.env,
+                                     stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
+                                     stderr=self.stderr_file)
+        self.game_window = self.wait_window("^Kometrix$")
+        return self
+
+    def wait_gone(self, name_regex, timeout=10):
+        """Waits until no visible window carries this name."""
+        deadline = time.time() + timeout
+        while not self.window_gone(name_regex):
+            if self.proc and self.proc.poll() is not None:
+                raise E2EError("kometrix exited with %s: %s" % (self.proc.returncode, self.stderr()))
+            if time.time() > deadline:
+                raise E2EError("the window %s did not go away" % name_regex)
+            time.sleep(0.05)
+
+    def wait_box(self, title, timeout=10):
+        """The id of the window titled exactly so (a message box), once it is there."""
+        deadline = time.time() + timeout
+        while True:
+            box = self.find_by_title(title)
+            if box is not None:
+                return box
+            if self.proc and self.proc.poll() is not None:
+                raise E2EError("kometrix exited with %s before the box %r: %s"
+                               % (self.proc.returncode, title, self.stderr()))
+            if time.time() > deadline:
+                raise E2EError("no box titled %r" % title)
+            time.sleep(0.05)
+
+    def answer_box(self, box, key):
+        """Return answers a message box with its default button (OK), Escape with Cancel."""
+        self.x("xdotool", "windowfocus", box, "key", key)
+
+    def click_control(self, window, box):
+        """Clicks the centre of a control; box is (left, top, width, height)
+        inside the window, as the layout tables give it."""
+        wx, wy, _, _ = self.geometry(window)
+        self.click(wx + box[0] + box[2] // 2, wy + box[1] + box[3] // 2)
+
+    def wait_screen(self, x, y, w, h, predicate, what, timeout=5):
+        """Takes screenshots of the rectangle until predicate(image) holds;
+        returns that image."""
+        deadline = time.time() + timeout
+        while True:
+            img = self.screenshot(x, y, w, h)
+            if predicate(img):
+                return img
+            if self.proc and self.proc.poll() is not None:
+                raise E2EError("kometrix exited with %s: %s" % (self.proc.returncode, self.stderr()))
+            if time.time() > deadline:
+                raise E2EError(what)
+            time.sleep(0.05)
+
+    def rss_kib(self):
+        """The resident memory of the running program (VmRSS), in KiB."""
+        with open("/proc/%d/status" % self.proc.pid) as f:
+            for line in f:
+                if line.startswith("VmRSS:"):
+                    return int(line.split()[1])
+        raise E2EError("no VmRSS for %d" % self.proc.pid)
+
 
 class Image:
     def __init__(self, width, height, data):
@@ -266,6 +335,19 @@ class Image:
             if all(self.at(ox + x, oy + y) == c for x, y, c in opaque):
                 found.append((ox, oy))
         return found
+
+
+def white_pixels(img):
+    """How many pixels are white or nearly so: the ink of the status labels."""
+    return img.count(lambda r, g, b: r > 160 and g > 160 and b > 160)
+
+
+def file_state(path):
+    """What must stay the same for a file that is not rewritten: its bytes,
+    its inode (a rewrite renames a new file over it) and its time stamp."""
+    st = os.stat(path)
+    with open(path, "rb") as f:
+        return f.read(), st.st_ino, st.st_mtime_ns
 
 
 def export_art(folder):

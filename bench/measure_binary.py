@@ -1,0 +1,465 @@
+#!/usr/bin/env python3
+"""Figures of the real kometrix binary under Xvfb.
+
+Over several runs (each with its own X server and its own copy of the
+program folder) this measures
+
+  (a) the time from exec to the first non-black frame of the playfield,
+  (b) resident memory (VmRSS, and PSS from smaps_rollup) after ten seconds
+      on the title screen,
+  (c) CPU use in percent of one core (utime + stime of all threads, from
+      /proc/<pid>/stat) over a ten-second window on the title screen and
+      during play (Return, Space held, the arrow keys moving the ship),
+
+and prints median, min and max of each, then a markdown table.
+
+Needs Python 3 (standard library only), Xvfb and xdotool; ImageMagick's
+`import` only with --poller import.
+
+How the first frame is seen: the default poller speaks the X protocol
+itself over the server's Unix socket and sends GetImage for the playfield
+region in a tight loop, so the resolution is one GetImage round trip (about
+a millisecond for this region; the figure printed per run is the median
+interval between polls). The time reported is when the first non-black
+reply arrived, an upper bound: the frame reached the screen after the
+previous (black) poll was sent. `--poller import` runs
+`import -window root -crop ...` in a loop instead, which is many times
+coarser (one ImageMagick start per poll).
+
+Usage:
+  bench/measure_binary.py [--build DIR] [--runs 5] [--audio dummy|disk]
+                          [--poller x11|import] [--json FILE]
+"""
+
+import argparse
+import json
+import os
+import shutil
+import signal
+import socket
+import statistics
+import struct
+import subprocess
+import sys
+import tempfile
+import time
+
+SCREEN_W, SCREEN_H = 1280, 1024
+# The game window (719 x 377) stands centred on the display; its playfield's
+# inner area (567 x 343) starts at (17, 17) inside it.
+GAME_W, GAME_H = 719, 377
+GAME_X, GAME_Y = 281, 323  # centred in twips; checked against xwininfo in every run
+FIELD_DX, FIELD_DY, FIELD_W, FIELD_H = 17, 17, 567, 343
+# The main menu floats over the game window's top-left corner, reaching 208
+# pixels right of the game window's left edge and 182 below its top: the
+# first frame is looked for in the part of the playfield it never covers.
+MENU_RIGHT = 208
+TEXT = (143, 128, 223)  # the colour of texts printed into the playfield
+
+GOALS = {
+    "first_frame_ms": ("<", 150.0),
+    "title_rss_mib": ("<", 50.0),
+    "title_cpu_pct": ("<", 5.0),
+    "play_cpu_pct": ("<", 12.0),
+}
+
+
+class MeasureError(RuntimeError):
+    pass
+
+
+# --- the X server ---------------------------------------------------------------
+
+class Xvfb:
+    def __init__(self):
+        r, w = os.pipe()
+        self.proc = subprocess.Popen(
+            ["Xvfb", "-displayfd", str(w), "-screen", "0", "%dx%dx24" % (SCREEN_W, SCREEN_H),
+             "-nolisten", "tcp", "-br"],
+            pass_fds=(w,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        os.close(w)
+        data = b""
+        deadline = time.time() + 15
+        while not data.endswith(b"\n") and time.time() < deadline:
+            chunk = os.read(r, 16)
+            if not chunk:
+                break
+            data += chunk
+        os.close(r)
+        if not data.strip():
+            self.stop()
+            raise MeasureError("Xvfb did not start")
+        self.number = int(data.decode().strip())
+        self.display = ":%d" % self.number
+
+    def stop(self):
+        if self.proc.poll() is None:
+            self.proc.terminate()
+            try:
+                self.proc.wait(5)
+            except subprocess.TimeoutExpired:
+                self.proc.kill()
+                self.proc.wait(5)
+
+
+class X11Poller:
+    """A minimal X client: connection setup and GetImage, nothing else."""
+
+    def __init__(self, display_number):
+        self.sock = socket.socket(socket.AF_UNIX, socket.SOCK_STREAM)
+        self.sock.connect("/tmp/.X11-unix/X%d" % display_number)
+        # Little-endian, protocol 11.0, no authorisation (Xvfb started
+        # without -auth takes local clients).
+        self.sock.sendall(struct.pack("<BxHHHHxx", 0x6C, 11, 0, 0, 0))
+        head = self._read(8)
+        if head[0] != 1:
+            raise MeasureError("the X server refused the connection")
+        extra = self._read(struct.unpack_from("<H", head, 6)[0] * 4)
+        vendor_len, = struct.unpack_from("<H", extra, 16)
+        n_screens, n_formats = extra[20], extra[21]
+        off = 32 + (vendor_len + 3) // 4 * 4
+        self.bpp = {}
+        for k in range(n_formats):
+            depth, bpp = extra[off + 8 * k], extra[off + 8 * k + 1]
+            self.bpp[depth] = bpp
+        off += 8 * n_formats
+        if n_screens < 1:
+            raise MeasureError("the X server has no screen")
+        self.root, = struct.unpack_from("<I", extra, off)
+
+    def _read(self, n):
+        buf = bytearray()
+        while len(buf) < n:
+            chunk = self.sock.recv(n - len(buf))
+            if not chunk:
+                raise MeasureError("the X server closed the connection")
+            buf += chunk
+        return bytes(buf)
+
+    def get_image(self, x, y, w, h):
+        """The region's pixels as 32-bit words B, G, R, pad (ZPixmap)."""
+        self.sock.sendall(struct.pack("<BBHIhhHHI", 73, 2, 5, self.root, x, y, w, h, 0xFFFFFFFF))
+        head = self._read(32)
+        if head[0] == 0:
+            raise MeasureError("GetImage failed with X error %d" % head[1])
+        depth = head[1]
+        length, = struct.unpack_from("<I", head, 4)
+        data = self._read(length * 4)
+        if self.bpp.get(depth) != 32:
+            raise MeasureError("unexpected pixel format: depth %d, %s bits per pixel" % (depth, self.bpp.get(depth)))
+        return data
+
+    def non_black(self, x, y, w, h):
+        data = bytearray(self.get_image(x, y, w, h))
+        data[3::4] = bytes(len(data) // 4)  # the pad byte is no colour
+        return data.count(0) != len(data)
+
+    def close(self):
+        self.sock.close()
+
+
+class ImportPoller:
+    """The same question answered by ImageMagick's import, one process a poll."""
+
+    def __init__(self, env):
+        self.env = env
+
+    def non_black(self, x, y, w, h):
+        r = subprocess.run(["import", "-window", "root", "-crop", "%dx%d+%d+%d" % (w, h, x, y),
+                            "-depth", "8", "rgb:-"], env=self.env, stdout=subprocess.PIPE,
+                           stderr=subprocess.DEVNULL, timeout=20)
+        return r.returncode == 0 and r.stdout.count(0) != len(r.stdout)
+
+    def close(self):
+        pass
+
+
+# --- /proc ------------------------------------------------------------------------
+
+CLK_TCK = os.sysconf("SC_CLK_TCK")
+
+
+def cpu_seconds(pid):
+    """utime + stime of the whole process (all its threads), in seconds."""
+    with open("/proc/%d/stat" % pid) as f:
+        stat = f.read()
+    fields = stat[stat.rindex(")") + 2:].split()
+    return (int(fields[11]) + int(fields[12])) / CLK_TCK  # fields 14 and 15 of stat(5)
+
+
+def memory_kib(pid):
+    out = {}
+    with open("/proc/%d/status" % pid) as f:
+        for line in f:
+            if line.startswith("VmRSS:"):
+                out["rss"] = int(line.split()[1])
+    with open("/proc/%d/smaps_rollup" % pid) as f:
+        for line in f:
+            key = line.split(":")[0]
+            if key in ("Pss", "Private_Clean", "Private_Dirty"):
+                out[key] = int(line.split()[1])
+    out["private"] = out.pop("Private_Clean", 0) + out.pop("Private_Dirty", 0)
+    out["pss"] = out.pop("Pss")
+    return out
+
+
+def load_average():
+    with open("/proc/loadavg") as f:
+        return tuple(float(v) for v in f.read().split()[:3])
+
+
+# --- one run ----------------------------------------------------------------------
+
+def xdotool(env, *args, check=True):
+    return subprocess.run(["xdotool"] + list(args), env=env, check=check, stdout=subprocess.PIPE,
+                          stderr=subprocess.PIPE, text=True, timeout=20)
+
+
+def visible_window(env, name_regex):
+    ids = xdotool(env, "search", "--onlyvisible", "--name", name_regex, check=False).stdout.split()
+    return ids[0] if ids else None
+
+
+def window_geometry(env, wid):
+    out = subprocess.run(["xwininfo", "-id", wid], env=env, check=True, stdout=subprocess.PIPE,
+                         text=True, timeout=20).stdout
+    vals = {}
+    for line in out.splitlines():
+        line = line.strip()
+        for key in ("Absolute upper-left X", "Absolute upper-left Y", "Width", "Height"):
+            if line.startswith(key + ":"):
+                vals[key] = int(line.split(":")[1])
+    return (vals["Absolute upper-left X"], vals["Absolute upper-left Y"], vals["Width"], vals["Height"])
+
+
+def cpu_percent_over(pid, seconds, during=None):
+    """Percent of one core used by pid over `seconds` of wall time; `during`
+    is called repeatedly until the time is up (it drives the keys)."""
+    c0, t0 = cpu_seconds(pid), time.monotonic()
+    end = t0 + seconds
+    while time.monotonic() < end:
+        if during:
+            during(end)
+        else:
+            time.sleep(min(0.2, max(0.0, end - time.monotonic())))
+    c1, t1 = cpu_seconds(pid), time.monotonic()
+    return 100.0 * (c1 - c0) / (t1 - t0)
+
+
+def one_run(args, run_index):
+    result = {"run": run_index, "load_before": load_average()}
+    xvfb = Xvfb()
+    folder = tempfile.mkdtemp(prefix="kometrix-measure-")
+    proc = None
+    poller = None
+    try:
+        shutil.copy2(os.path.join(args.build, "kometrix"), folder)
+        shutil.copytree(os.path.join(args.build, "Sound"), os.path.join(folder, "Sound"))
+        env = dict(os.environ)
+        env["DISPLAY"] = xvfb.display
+        env["SDL_AUDIODRIVER"] = args.audio
+        env["SDL_DISKAUDIOFILE"] = os.path.join(folder, "audio.raw")
+        env["HOME"] = folder
+        env.pop("XDG_DATA_HOME", None)
+
+        poller = X11Poller(xvfb.number) if args.poller == "x11" else ImportPoller(env)
+        fx, fy = GAME_X + FIELD_DX, GAME_Y + FIELD_DY
+        # The strip of the playfield right of the menu window.
+        rx, ry, rw, rh = GAME_X + MENU_RIGHT + 1, fy, fx + FIELD_W - (GAME_X + MENU_RIGHT + 1), FIELD_H
+        if poller.non_black(rx, ry, rw, rh):
+            raise MeasureError("the empty screen is not black")
+
+        stderr = open(os.path.join(folder, "stderr.txt"), "w")
+        t0 = time.monotonic()
+        proc = subprocess.Popen([os.path.join(folder, "kometrix")], env=env, cwd=folder,
+                                stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL, stderr=stderr)
+        polls = [t0]
+        first = None
+        while time.monotonic() - t0 < 10.0:
+            seen = poller.non_black(rx, ry, rw, rh)
+            now = time.monotonic()
+            polls.append(now)
+            if seen:
+                first = now
+                break
+            if proc.poll() is not None:
+                raise MeasureError("kometrix exited with %s" % proc.returncode)
+        if first is None:
+            raise MeasureError("no frame within 10 s")
+        intervals = [b - a for a, b in zip(polls[1:], polls[2:])] or [polls[-1] - polls[0]]
+        result["first_frame_ms"] = 1000.0 * (first - t0)
+        result["poll_interval_ms"] = 1000.0 * statistics.median(intervals)
+        result["polls"] = len(polls) - 1
+
+        # The window is where the region above assumed it.
+        deadline = time.monotonic() + 10
+        game = None
+        while game is None and time.monotonic() < deadline:
+            game = visible_window(env, "^Kometrix$")
+            if game is None:
+                time.sleep(0.05)
+        if game is None:
+            raise MeasureError("no visible window named Kometrix")
+        geo = window_geometry(env, game)
+        if abs(geo[0] - GAME_X) > 1 or abs(geo[1] - GAME_Y) > 1 or geo[2:] != (GAME_W, GAME_H):
+            raise MeasureError("game window at %s, not %s" % (geo, (GAME_X, GAME_Y, GAME_W, GAME_H)))
+
+        # (b) memory after ten seconds on the title screen.
+        time.sleep(max(0.0, first + args.settle - time.monotonic()))
+        mem = memory_kib(proc.pid)
+        result["title_rss_mib"] = mem["rss"] / 1024.0
+        result["title_pss_mib"] = mem["pss"] / 1024.0
+        result["title_private_mib"] = mem["private"] / 1024.0
+
+        # (c) CPU on the title screen; the X server's share beside it.
+        x0 = cpu_seconds(xvfb.proc.pid)
+        tx = time.monotonic()
+        result["title_cpu_pct"] = cpu_percent_over(proc.pid, args.window)
+        result["title_xvfb_cpu_pct"] = 100.0 * (cpu_seconds(xvfb.proc.pid) - x0) / (time.monotonic() - tx)
+
+        # ... and during play: Return starts a game, Space held fires, the
+        # arrow keys fly the ship up and down and a little sideways.
+        xdotool(env, "keydown", "Return")
+        time.sleep(0.1)
+        xdotool(env, "keyup", "Return")
+        deadline = time.monotonic() + 5
+        while visible_window(env, "^Hauptmenue$") is not None:
+            if time.monotonic() > deadline:
+                raise MeasureError("the game did not start on Return")
+            time.sleep(0.05)
+        time.sleep(0.2)
+        xdotool(env, "keydown", "space")
+        moves = ["Up", "Right", "Down", "Down", "Left", "Up"]
+        step = [0]
+
+        def fly(end):
+            key = moves[step[0] % len(moves)]
+            step[0] += 1
+            xdotool(env, "keydown", key)
+            time.sleep(max(0.0, min(0.4, end - time.monotonic())))
+            xdotool(env, "keyup", key)
+
+        x0 = cpu_seconds(xvfb.proc.pid)
+        tx = time.monotonic()
+        result["play_cpu_pct"] = cpu_percent_over(proc.pid, args.window, during=fly)
+        result["play_xvfb_cpu_pct"] = 100.0 * (cpu_seconds(xvfb.proc.pid) - x0) / (time.monotonic() - tx)
+        xdotool(env, "keyup", "space")
+        result["play_mem_rss_mib"] = memory_kib(proc.pid)["rss"] / 1024.0
+        # Did the game last the whole window? The game-over text would stand
+        # at (200, 150) in the playfield.
+        result["game_over_seen"] = game_over_shown(env, fx, fy)
+        if proc.poll() is not None:
+            raise MeasureError("kometrix exited during the run with %s" % proc.returncode)
+        result["load_after"] = load_average()
+        return result
+    finally:
+        if poller:
+            poller.close()
+        if proc and proc.poll() is None:
+            proc.send_signal(signal.SIGKILL)
+            proc.wait(5)
+        xvfb.stop()
+        shutil.rmtree(folder, ignore_errors=True)
+
+
+def game_over_shown(env, fx, fy):
+    r = subprocess.run(["import", "-window", "root", "-crop", "280x40+%d+%d" % (fx + 200, fy + 150),
+                        "-depth", "8", "rgb:-"], env=env, stdout=subprocess.PIPE, stderr=subprocess.DEVNULL,
+                       timeout=20)
+    if r.returncode != 0:
+        return None
+    d = r.stdout
+    n = sum(1 for k in range(0, len(d) - 2, 3)
+            if abs(d[k] - TEXT[0]) < 12 and abs(d[k + 1] - TEXT[1]) < 12 and abs(d[k + 2] - TEXT[2]) < 12)
+    return n >= 40
+
+
+# --- report -----------------------------------------------------------------------
+
+ROWS = [
+    ("first_frame_ms", "Exec to first non-black playfield frame", "ms"),
+    ("poll_interval_ms", "  polling interval (resolution of the above)", "ms"),
+    ("title_rss_mib", "Resident memory (VmRSS), title screen after 10 s", "MiB"),
+    ("title_pss_mib", "Proportional set size (PSS), title screen after 10 s", "MiB"),
+    ("title_private_mib", "Private memory (clean + dirty), title screen", "MiB"),
+    ("title_cpu_pct", "CPU, title screen (10 s window)", "% of a core"),
+    ("title_xvfb_cpu_pct", "  X server (Xvfb) meanwhile", "% of a core"),
+    ("play_cpu_pct", "CPU, playing (Space held, arrows; 10 s)", "% of a core"),
+    ("play_xvfb_cpu_pct", "  X server (Xvfb) meanwhile", "% of a core"),
+    ("play_mem_rss_mib", "Resident memory (VmRSS) after 10 s of play", "MiB"),
+]
+
+
+def summarize(runs):
+    out = {}
+    for key, _, _ in ROWS:
+        vals = [r[key] for r in runs if key in r]
+        if vals:
+            out[key] = (statistics.median(vals), min(vals), max(vals))
+    return out
+
+
+def goal_text(key, median):
+    if key not in GOALS:
+        return ""
+    op, limit = GOALS[key]
+    met = median < limit
+    return "%s %g: %s" % (op, limit, "met" if met else "MISSED")
+
+
+def print_report(args, runs, summary):
+    print()
+    print("kometrix %s, %d runs, SDL_AUDIODRIVER=%s, poller %s" %
+          (os.path.join(args.build, "kometrix"), len(runs), args.audio, args.poller))
+    for r in runs:
+        print("  run %d: first frame %.1f ms (%d polls, every %.2f ms), RSS %.1f MiB, PSS %.1f MiB, "
+              "CPU title %.2f %%, play %.2f %%%s, load %.2f -> %.2f" %
+              (r["run"], r["first_frame_ms"], r["polls"], r["poll_interval_ms"], r["title_rss_mib"],
+               r["title_pss_mib"], r["title_cpu_pct"], r["play_cpu_pct"],
+               " (game over during the window)" if r.get("game_over_seen") else "",
+               r["load_before"][0], r["load_after"][0]))
+    print()
+    print("| Figure | Median | Min | Max | Unit | Goal |")
+    print("|---|---:|---:|---:|---|---|")
+    for key, label, unit in ROWS:
+        if key in summary:
+            med, lo, hi = summary[key]
+            print("| %s | %.2f | %.2f | %.2f | %s | %s |" % (label.strip(), med, lo, hi, unit, goal_text(key, med)))
+
+
+def main():
+    here = os.path.dirname(os.path.abspath(__file__))
+    default_build = os.environ.get("KOMETRIX_BUILD_DIR", os.path.join(here, "..", "build-perf"))
+    p = argparse.ArgumentParser(description=__doc__.split("\n\n")[0])
+    p.add_argument("--build", default=default_build, help="folder with kometrix and Sound/ (default %(default)s)")
+    p.add_argument("--runs", type=int, default=5)
+    p.add_argument("--audio", choices=("dummy", "disk"), default="dummy",
+                   help="SDL audio driver (disk writes the mix to a file in the run's folder)")
+    p.add_argument("--poller", choices=("x11", "import"), default="x11",
+                   help="how the first frame is looked for (see the top of this file)")
+    p.add_argument("--settle", type=float, default=10.0, help="seconds on the title before memory is read")
+    p.add_argument("--window", type=float, default=10.0, help="seconds of each CPU window")
+    p.add_argument("--json", help="also write every run and the summary to this file")
+    args = p.parse_args()
+    args.build = os.path.abspath(args.build)
+    for tool in ["Xvfb", "xdotool", "xwininfo", "import"]:
+        if shutil.which(tool) is None:
+            sys.exit("measure_binary: %s is not installed" % tool)
+    if not os.access(os.path.join(args.build, "kometrix"), os.X_OK):
+        sys.exit("measure_binary: no kometrix in %s (build the targets kometrix and kometrix_sounds)" % args.build)
+
+    runs = []
+    for i in range(1, args.runs + 1):
+        r = one_run(args, i)
+        runs.append(r)
+        print("run %d done: first frame %.1f ms, title CPU %.2f %%, play CPU %.2f %%" %
+              (i, r["first_frame_ms"], r["title_cpu_pct"], r["play_cpu_pct"]), file=sys.stderr)
+    summary = summarize(runs)
+    print_report(args, runs, summary)
+    if args.json:
+        with open(args.json, "w") as f:
+            json.dump({"runs": runs, "summary": summary, "nproc": os.cpu_count()}, f, indent=1)
+
+
+if __name__ == "__main__":
+    main()
