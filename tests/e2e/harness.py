@@ -250,6 +250,45 @@ class Game:
                 raise E2EError(what)
             time.sleep(0.05)
 
+    def tap_now(self, name):
+        """Press and release with no pause between, so that both events
+        reach the program together. The harness's tap() leaves xdotool's
+        12 ms between them, and a loop that looks at the key within those
+        12 ms still finds it down."""
+        self.x("xdotool", "keydown", "--delay", "0", name, "keyup", "--delay", "0", name)
+
+    def game_over_shown(self):
+        """Whether "Das wars Commander" stands at (200, 150) of the playfield."""
+        gx, gy, _, _ = self.geometry(self.game_window)
+        return text_pixels(self.screenshot(gx + 17 + 200, gy + 17 + 150, 280, 40)) >= 40
+
+    def end_game(self, page="^Hauptmenue$", timeout=10):
+        """Ends the running game with Escape and goes on to the title, which
+        shows the menu window named by page. Escape ends a game through the
+        direct query; the game-over wait then goes on at once only if the
+        key's own down event is still unanswered by an up event, which a
+        press-and-release in one go never leaves. So the game-over screen
+        normally waits, and Return (a direct query, like the title's) takes
+        it to the title."""
+        self.tap_now("Escape")
+        deadline = time.time() + timeout
+        shown_since = None
+        while self.window_gone(page):
+            if self.proc.poll() is not None:
+                raise E2EError("kometrix exited with %s: %s" % (self.proc.returncode, self.stderr()))
+            if time.time() > deadline:
+                raise E2EError("neither the title nor the game-over screen after Escape")
+            if self.game_over_shown():
+                shown_since = shown_since or time.time()
+                # Standing for a while without the title's menu: it waits.
+                if time.time() - shown_since >= 0.3:
+                    self.tap_now("Return")
+                    self.wait_window(page, timeout)
+                    return
+            else:
+                shown_since = None
+            time.sleep(0.03)
+
     def rss_kib(self):
         """The resident memory of the running program (VmRSS), in KiB."""
         with open("/proc/%d/status" % self.proc.pid) as f:
@@ -335,6 +374,14 @@ class Image:
             if all(self.at(ox + x, oy + y) == c for x, y, c in opaque):
                 found.append((ox, oy))
         return found
+
+
+TEXT = (143, 128, 223)  # the colour of texts printed into the playfield
+
+
+def text_pixels(img):
+    """How many pixels have the colour of the playfield's texts."""
+    return img.count(lambda r, g, b: abs(r - TEXT[0]) < 12 and abs(g - TEXT[1]) < 12 and abs(b - TEXT[2]) < 12)
 
 
 def white_pixels(img):
