@@ -4,7 +4,9 @@
 Over several runs (each with its own X server and its own copy of the
 program folder) this measures
 
-  (a) the time from exec to the first non-black frame of the playfield,
+  (a) the time from exec to the first non-black frame of the playfield (the
+      game window as first shown, its playfield still blank white), and to
+      the first title frame (background, ship and texts drawn),
   (b) resident memory (VmRSS, and PSS from smaps_rollup) after ten seconds
       on the title screen,
   (c) CPU use in percent of one core (utime + stime of all threads, from
@@ -18,17 +20,30 @@ Needs Python 3 (standard library only), Xvfb and xdotool; ImageMagick's
 
 How the first frame is seen: the default poller speaks the X protocol
 itself over the server's Unix socket and sends GetImage for the playfield
-region in a tight loop, so the resolution is one GetImage round trip (about
-a millisecond for this region; the figure printed per run is the median
-interval between polls). The time reported is when the first non-black
-reply arrived, an upper bound: the frame reached the screen after the
-previous (black) poll was sent. `--poller import` runs
-`import -window root -crop ...` in a loop instead, which is many times
-coarser (one ImageMagick start per poll).
+region, sleeping --poll-gap (10 ms) between polls. The time reported is
+when the first reply showing the frame arrived: an upper bound, late by at
+most one poll interval (the median interval is printed with each run,
+about 12 ms). Polling back to back would give 1 to 5 ms resolution but
+distorts what it measures: the X server is single-threaded and serves
+our stream of GetImage requests between the game's own requests, and on a
+two-core machine this script then takes a core from the starting game;
+the game's first frame came 100 ms and more later that way. With 10 ms
+gaps the distortion is within the run-to-run spread (checked with
+--timeline, which needs no polling at all). `--poller import` runs
+`import -window root -crop ...` in a loop instead: one ImageMagick start
+per poll, far coarser.
+
+--timeline measures the start-up without looking at the screen: a small
+library (compiled here with cc and preloaded into the game only) records
+when the game calls SDL_Init, opens the audio, creates its windows, loads
+music and hands frames to the window system; the script prints the median
+time of each step after exec. The gaps between the steps are the game's own
+work (painting the pictures, composing the windows).
 
 Usage:
   bench/measure_binary.py [--build DIR] [--runs 5] [--audio dummy|disk]
-                          [--poller x11|import] [--json FILE]
+                          [--poller x11|import] [--poll-gap MS] [--json FILE]
+  bench/measure_binary.py --timeline [--runs 5] [--audio dummy|disk]
 """
 
 import argparse
@@ -58,6 +73,7 @@ TEXT = (143, 128, 223)  # the colour of texts printed into the playfield
 
 GOALS = {
     "first_frame_ms": ("<", 150.0),
+    "title_frame_ms": ("<", 150.0),
     "title_rss_mib": ("<", 50.0),
     "title_cpu_pct": ("<", 5.0),
     "play_cpu_pct": ("<", 12.0),
@@ -149,10 +165,13 @@ class X11Poller:
             raise MeasureError("unexpected pixel format: depth %d, %s bits per pixel" % (depth, self.bpp.get(depth)))
         return data
 
-    def non_black(self, x, y, w, h):
+    def look(self, x, y, w, h):
+        """(any pixel non-black, share of pure white pixels) of the region."""
         data = bytearray(self.get_image(x, y, w, h))
         data[3::4] = bytes(len(data) // 4)  # the pad byte is no colour
-        return data.count(0) != len(data)
+        # With the pad bytes zero, this pattern can only match a whole pixel.
+        white = data.count(b"\xff\xff\xff\x00")
+        return data.count(0) != len(data), white / (w * h)
 
     def close(self):
         self.sock.close()
@@ -164,11 +183,15 @@ class ImportPoller:
     def __init__(self, env):
         self.env = env
 
-    def non_black(self, x, y, w, h):
+    def look(self, x, y, w, h):
+        # Grey levels: 0 is black, 255 pure white (a very dark colour may
+        # round to 0 here; the X poller has no such blur).
         r = subprocess.run(["import", "-window", "root", "-crop", "%dx%d+%d+%d" % (w, h, x, y),
-                            "-depth", "8", "rgb:-"], env=self.env, stdout=subprocess.PIPE,
-                           stderr=subprocess.DEVNULL, timeout=20)
-        return r.returncode == 0 and r.stdout.count(0) != len(r.stdout)
+                            "-colorspace", "Gray", "-depth", "8", "gray:-"], env=self.env,
+                           stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, timeout=20)
+        if r.returncode != 0 or len(r.stdout) != w * h:
+            return False, 0.0
+        return r.stdout.count(0) != len(r.stdout), r.stdout.count(255) / (w * h)
 
     def close(self):
         pass
@@ -185,6 +208,24 @@ def cpu_seconds(pid):
         stat = f.read()
     fields = stat[stat.rindex(")") + 2:].split()
     return (int(fields[11]) + int(fields[12])) / CLK_TCK  # fields 14 and 15 of stat(5)
+
+
+def cpu_by_thread(pid):
+    """Seconds of CPU per thread group: the main thread, SDL's audio thread
+    (mixing and, on the title, the MIDI synthesizer) and the rest."""
+    out = {"main": 0.0, "audio": 0.0, "other": 0.0}
+    for tid in os.listdir("/proc/%d/task" % pid):
+        try:
+            with open("/proc/%d/task/%s/stat" % (pid, tid)) as f:
+                stat = f.read()
+        except OSError:
+            continue  # the thread ended meanwhile
+        name = stat[stat.index("(") + 1:stat.rindex(")")]
+        fields = stat[stat.rindex(")") + 2:].split()
+        secs = (int(fields[11]) + int(fields[12])) / CLK_TCK
+        kind = "main" if int(tid) == pid else "audio" if name.startswith("SDLAudio") else "other"
+        out[kind] += secs
+    return out
 
 
 def memory_kib(pid):
@@ -233,17 +274,19 @@ def window_geometry(env, wid):
 
 
 def cpu_percent_over(pid, seconds, during=None):
-    """Percent of one core used by pid over `seconds` of wall time; `during`
-    is called repeatedly until the time is up (it drives the keys)."""
-    c0, t0 = cpu_seconds(pid), time.monotonic()
+    """Percent of one core used by pid over `seconds` of wall time, in all
+    and per thread group; `during` is called repeatedly until the time is up
+    (it drives the keys)."""
+    c0, k0, t0 = cpu_seconds(pid), cpu_by_thread(pid), time.monotonic()
     end = t0 + seconds
     while time.monotonic() < end:
         if during:
             during(end)
         else:
             time.sleep(min(0.2, max(0.0, end - time.monotonic())))
-    c1, t1 = cpu_seconds(pid), time.monotonic()
-    return 100.0 * (c1 - c0) / (t1 - t0)
+    c1, k1, t1 = cpu_seconds(pid), cpu_by_thread(pid), time.monotonic()
+    split = {kind: 100.0 * (k1[kind] - k0[kind]) / (t1 - t0) for kind in k1}
+    return 100.0 * (c1 - c0) / (t1 - t0), split
 
 
 def one_run(args, run_index):
@@ -266,28 +309,37 @@ def one_run(args, run_index):
         fx, fy = GAME_X + FIELD_DX, GAME_Y + FIELD_DY
         # The strip of the playfield right of the menu window.
         rx, ry, rw, rh = GAME_X + MENU_RIGHT + 1, fy, fx + FIELD_W - (GAME_X + MENU_RIGHT + 1), FIELD_H
-        if poller.non_black(rx, ry, rw, rh):
+        if poller.look(rx, ry, rw, rh)[0]:
             raise MeasureError("the empty screen is not black")
 
         stderr = open(os.path.join(folder, "stderr.txt"), "w")
         t0 = time.monotonic()
         proc = subprocess.Popen([os.path.join(folder, "kometrix")], env=env, cwd=folder,
                                 stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL, stderr=stderr)
+        # The first frame is the game window as it is first shown, its
+        # playfield still the picture box's blank white; the title frame is
+        # the first one with the title's picture in it (less than half of
+        # the region white).
         polls = [t0]
-        first = None
+        first = title = None
         while time.monotonic() - t0 < 10.0:
-            seen = poller.non_black(rx, ry, rw, rh)
+            non_black, white = poller.look(rx, ry, rw, rh)
             now = time.monotonic()
             polls.append(now)
-            if seen:
+            if non_black and first is None:
                 first = now
+            if non_black and white < 0.5:
+                title = now
                 break
             if proc.poll() is not None:
                 raise MeasureError("kometrix exited with %s" % proc.returncode)
-        if first is None:
+            if args.poll_gap > 0:
+                time.sleep(args.poll_gap / 1000.0)
+        if first is None or title is None:
             raise MeasureError("no frame within 10 s")
         intervals = [b - a for a, b in zip(polls[1:], polls[2:])] or [polls[-1] - polls[0]]
         result["first_frame_ms"] = 1000.0 * (first - t0)
+        result["title_frame_ms"] = 1000.0 * (title - t0)
         result["poll_interval_ms"] = 1000.0 * statistics.median(intervals)
         result["polls"] = len(polls) - 1
 
@@ -314,7 +366,8 @@ def one_run(args, run_index):
         # (c) CPU on the title screen; the X server's share beside it.
         x0 = cpu_seconds(xvfb.proc.pid)
         tx = time.monotonic()
-        result["title_cpu_pct"] = cpu_percent_over(proc.pid, args.window)
+        result["title_cpu_pct"], split = cpu_percent_over(proc.pid, args.window)
+        result["title_cpu_main_pct"], result["title_cpu_audio_pct"] = split["main"], split["audio"]
         result["title_xvfb_cpu_pct"] = 100.0 * (cpu_seconds(xvfb.proc.pid) - x0) / (time.monotonic() - tx)
 
         # ... and during play: Return starts a game, Space held fires, the
@@ -341,7 +394,8 @@ def one_run(args, run_index):
 
         x0 = cpu_seconds(xvfb.proc.pid)
         tx = time.monotonic()
-        result["play_cpu_pct"] = cpu_percent_over(proc.pid, args.window, during=fly)
+        result["play_cpu_pct"], split = cpu_percent_over(proc.pid, args.window, during=fly)
+        result["play_cpu_main_pct"], result["play_cpu_audio_pct"] = split["main"], split["audio"]
         result["play_xvfb_cpu_pct"] = 100.0 * (cpu_seconds(xvfb.proc.pid) - x0) / (time.monotonic() - tx)
         xdotool(env, "keyup", "space")
         result["play_mem_rss_mib"] = memory_kib(proc.pid)["rss"] / 1024.0
@@ -374,18 +428,156 @@ def game_over_shown(env, fx, fy):
     return n >= 40
 
 
+# --- the start-up timeline --------------------------------------------------------
+
+# Preloaded into the game: each wrapped call appends "start end name" (CLOCK_MONOTONIC
+# seconds, the clock of time.monotonic()) to the file named by
+# KOMETRIX_TIMELINE. The constructor's line marks the end of loading the
+# shared libraries (and of their own constructors), just before main.
+TIMELINE_SOURCE = r"""
+#define _GNU_SOURCE
+#include <dlfcn.h>
+#include <stdint.h>
+#include <stdio.h>
+#include <stdlib.h>
+#include <time.h>
+typedef struct SDL_Window SDL_Window;
+typedef struct SDL_Rect SDL_Rect;
+typedef struct SDL_RWops SDL_RWops;
+typedef struct Mix_Music Mix_Music;
+typedef struct TTF_Font TTF_Font;
+static FILE* out;
+static double now(void) { struct timespec t; clock_gettime(CLOCK_MONOTONIC, &t); return t.tv_sec + t.tv_nsec / 1e9; }
+static void note(const char* what, double a, double b) {
+    if (!out) { const char* p = getenv("KOMETRIX_TIMELINE"); out = fopen(p ? p : "/dev/null", "w"); }
+    if (out) { fprintf(out, "%.6f %.6f %s\n", a, b, what); fflush(out); }
+}
+__attribute__((constructor)) static void loaded(void) { double t = now(); note("main", t, t); }
+#define WRAP(ret, name, params, args) \
+    ret name params { static ret(*real) params; if (!real) real = (ret(*) params)dlsym(RTLD_NEXT, #name); \
+                      double t_ = now(); ret r_ = real args; note(#name, t_, now()); return r_; }
+WRAP(int, SDL_Init, (uint32_t f), (f))
+WRAP(int, TTF_Init, (void), ())
+WRAP(int, Mix_OpenAudio, (int f, uint16_t m, int c, int k), (f, m, c, k))
+WRAP(Mix_Music*, Mix_LoadMUS, (const char* f), (f))
+WRAP(SDL_Window*, SDL_CreateWindow, (const char* t, int x, int y, int w, int h, uint32_t f), (t, x, y, w, h, f))
+WRAP(TTF_Font*, TTF_OpenFontRW, (SDL_RWops* s, int f, int p), (s, f, p))
+WRAP(int, SDL_UpdateWindowSurfaceRects, (SDL_Window* w, const SDL_Rect* r, int n), (w, r, n))
+"""
+
+# What each step is, in the order the game takes them.
+TIMELINE_STEPS = [
+    ("main", "shared libraries loaded, main() entered"),
+    ("SDL_Init", "SDL_Init (X connection, video, events)"),
+    ("TTF_Init", "TTF_Init"),
+    ("Mix_OpenAudio", "Mix_OpenAudio"),
+    ("SDL_CreateWindow#1", "first window created (the pictures are painted before it)"),
+    ("SDL_CreateWindow#5", "last of the five windows created"),
+    ("SDL_UpdateWindowSurfaceRects#1", "game window first shown (blank playfield)"),
+    ("Mix_LoadMUS#1", "title music loaded (MIDI through the synthesizer)"),
+    ("SDL_UpdateWindowSurfaceRects#2", "menu window shown"),
+    ("SDL_UpdateWindowSurfaceRects#3", "first title frame handed to the window system"),
+]
+
+
+def build_timeline_library(folder):
+    source = os.path.join(folder, "timeline.c")
+    library = os.path.join(folder, "timeline.so")
+    with open(source, "w") as f:
+        f.write(TIMELINE_SOURCE)
+    cc = os.environ.get("CC", "cc")
+    subprocess.run([cc, "-O2", "-shared", "-fPIC", "-o", library, source, "-ldl"], check=True)
+    return library
+
+
+def timeline_run(args, library):
+    """One start with the library preloaded and nobody looking at the screen:
+    the time of each step after exec, in ms, as (start, duration)."""
+    xvfb = Xvfb()
+    folder = tempfile.mkdtemp(prefix="kometrix-measure-")
+    proc = None
+    try:
+        shutil.copy2(os.path.join(args.build, "kometrix"), folder)
+        shutil.copytree(os.path.join(args.build, "Sound"), os.path.join(folder, "Sound"))
+        env = dict(os.environ, DISPLAY=xvfb.display, SDL_AUDIODRIVER=args.audio, HOME=folder,
+                   SDL_DISKAUDIOFILE=os.path.join(folder, "audio.raw"), LD_PRELOAD=library,
+                   KOMETRIX_TIMELINE=os.path.join(folder, "timeline.txt"))
+        env.pop("XDG_DATA_HOME", None)
+        t0 = time.monotonic()
+        proc = subprocess.Popen([os.path.join(folder, "kometrix")], env=env, cwd=folder,
+                                stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        steps = {}
+        deadline = t0 + 10
+        while "SDL_UpdateWindowSurfaceRects#3" not in steps and time.monotonic() < deadline:
+            time.sleep(0.1)
+            if proc.poll() is not None:
+                raise MeasureError("kometrix exited with %s" % proc.returncode)
+            steps = {}
+            counts = {}
+            try:
+                with open(env["KOMETRIX_TIMELINE"]) as f:
+                    for line in f:
+                        a, b, name = line.split()
+                        counts[name] = counts.get(name, 0) + 1
+                        key = name if name in ("main", "SDL_Init", "TTF_Init", "Mix_OpenAudio") else \
+                            "%s#%d" % (name, counts[name])
+                        steps.setdefault(key, (1000.0 * (float(a) - t0), 1000.0 * (float(b) - float(a))))
+            except FileNotFoundError:
+                pass
+        if "SDL_UpdateWindowSurfaceRects#3" not in steps:
+            raise MeasureError("the title frame was not presented within 10 s")
+        return steps
+    finally:
+        if proc and proc.poll() is None:
+            proc.kill()
+            proc.wait(5)
+        xvfb.stop()
+        shutil.rmtree(folder, ignore_errors=True)
+
+
+def timeline(args):
+    work = tempfile.mkdtemp(prefix="kometrix-timeline-")
+    try:
+        library = build_timeline_library(work)
+        runs = []
+        for i in range(1, args.runs + 1):
+            runs.append(timeline_run(args, library))
+            print("timeline run %d done" % i, file=sys.stderr)
+    finally:
+        shutil.rmtree(work, ignore_errors=True)
+    print()
+    print("Start-up of %s, %d runs, SDL_AUDIODRIVER=%s, no screen polling; median (min-max) ms after exec"
+          % (os.path.join(args.build, "kometrix"), len(runs), args.audio))
+    print()
+    print("| Step | Starts at (ms) | Takes (ms) |")
+    print("|---|---:|---:|")
+    for key, label in TIMELINE_STEPS:
+        starts = [r[key][0] for r in runs if key in r]
+        takes = [r[key][1] for r in runs if key in r]
+        if not starts:
+            continue
+        print("| %s | %.1f (%.1f-%.1f) | %.1f |" % (label, statistics.median(starts), min(starts), max(starts),
+                                                  statistics.median(takes)))
+    return runs
+
+
 # --- report -----------------------------------------------------------------------
 
 ROWS = [
     ("first_frame_ms", "Exec to first non-black playfield frame", "ms"),
-    ("poll_interval_ms", "  polling interval (resolution of the above)", "ms"),
+    ("title_frame_ms", "Exec to first title frame (background, ship, texts)", "ms"),
+    ("poll_interval_ms", "  polling interval (resolution of the two above)", "ms"),
     ("title_rss_mib", "Resident memory (VmRSS), title screen after 10 s", "MiB"),
     ("title_pss_mib", "Proportional set size (PSS), title screen after 10 s", "MiB"),
     ("title_private_mib", "Private memory (clean + dirty), title screen", "MiB"),
     ("title_cpu_pct", "CPU, title screen (10 s window)", "% of a core"),
-    ("title_xvfb_cpu_pct", "  X server (Xvfb) meanwhile", "% of a core"),
+    ("title_cpu_main_pct", "  of which the main thread", "% of a core"),
+    ("title_cpu_audio_pct", "  of which the audio thread (mixer, MIDI synthesizer)", "% of a core"),
+    ("title_xvfb_cpu_pct", "  X server (Xvfb) during the title window", "% of a core"),
     ("play_cpu_pct", "CPU, playing (Space held, arrows; 10 s)", "% of a core"),
-    ("play_xvfb_cpu_pct", "  X server (Xvfb) meanwhile", "% of a core"),
+    ("play_cpu_main_pct", "  of which the main thread", "% of a core"),
+    ("play_cpu_audio_pct", "  of which the audio thread", "% of a core"),
+    ("play_xvfb_cpu_pct", "  X server (Xvfb) during play", "% of a core"),
     ("play_mem_rss_mib", "Resident memory (VmRSS) after 10 s of play", "MiB"),
 ]
 
@@ -407,14 +599,27 @@ def goal_text(key, median):
     return "%s %g: %s" % (op, limit, "met" if met else "MISSED")
 
 
+def cpu_model():
+    try:
+        with open("/proc/cpuinfo") as f:
+            for line in f:
+                if line.startswith("model name"):
+                    return line.split(":", 1)[1].strip()
+    except OSError:
+        pass
+    return "unknown"
+
+
 def print_report(args, runs, summary):
     print()
-    print("kometrix %s, %d runs, SDL_AUDIODRIVER=%s, poller %s" %
-          (os.path.join(args.build, "kometrix"), len(runs), args.audio, args.poller))
+    print("kometrix %s, %d runs, SDL_AUDIODRIVER=%s, poller %s with %g ms gaps" %
+          (os.path.join(args.build, "kometrix"), len(runs), args.audio, args.poller, args.poll_gap))
+    print("machine: %d cores (nproc), %s; load average (1 min) %.2f at the start, %.2f at the end" %
+          (os.cpu_count(), cpu_model(), runs[0]["load_before"][0], runs[-1]["load_after"][0]))
     for r in runs:
-        print("  run %d: first frame %.1f ms (%d polls, every %.2f ms), RSS %.1f MiB, PSS %.1f MiB, "
+        print("  run %d: first frame %.1f ms, title frame %.1f ms (%d polls, every %.2f ms), RSS %.1f MiB, PSS %.1f MiB, "
               "CPU title %.2f %%, play %.2f %%%s, load %.2f -> %.2f" %
-              (r["run"], r["first_frame_ms"], r["polls"], r["poll_interval_ms"], r["title_rss_mib"],
+              (r["run"], r["first_frame_ms"], r["title_frame_ms"], r["polls"], r["poll_interval_ms"], r["title_rss_mib"],
                r["title_pss_mib"], r["title_cpu_pct"], r["play_cpu_pct"],
                " (game over during the window)" if r.get("game_over_seen") else "",
                r["load_before"][0], r["load_after"][0]))
@@ -437,8 +642,13 @@ def main():
                    help="SDL audio driver (disk writes the mix to a file in the run's folder)")
     p.add_argument("--poller", choices=("x11", "import"), default="x11",
                    help="how the first frame is looked for (see the top of this file)")
+    p.add_argument("--poll-gap", type=float, default=10.0,
+                   help="milliseconds to sleep between polls (default %(default)s; 0 polls back to back, "
+                        "which slows the starting program down, see the top of this file)")
     p.add_argument("--settle", type=float, default=10.0, help="seconds on the title before memory is read")
     p.add_argument("--window", type=float, default=10.0, help="seconds of each CPU window")
+    p.add_argument("--timeline", action="store_true",
+                   help="print the start-up timeline instead (see the top of this file)")
     p.add_argument("--json", help="also write every run and the summary to this file")
     args = p.parse_args()
     args.build = os.path.abspath(args.build)
@@ -447,6 +657,13 @@ def main():
             sys.exit("measure_binary: %s is not installed" % tool)
     if not os.access(os.path.join(args.build, "kometrix"), os.X_OK):
         sys.exit("measure_binary: no kometrix in %s (build the targets kometrix and kometrix_sounds)" % args.build)
+
+    if args.timeline:
+        runs = timeline(args)
+        if args.json:
+            with open(args.json, "w") as f:
+                json.dump({"timeline": runs, "nproc": os.cpu_count()}, f, indent=1)
+        return
 
     runs = []
     for i in range(1, args.runs + 1):

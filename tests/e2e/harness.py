@@ -164,9 +164,12 @@ class Game:
         self.x("xdotool", "keyup", name)
 
     def tap(self, name):
-        """Press and release at once: the key is no longer down when the
-        next screen makes its first query."""
-        self.x("xdotool", "keydown", name, "keyup", name)
+        """Press and release with no pause between, so that both events
+        reach the program together: the key is no longer down when the next
+        screen makes its first query. (xdotool's own `key` leaves 12 ms
+        between them, and a loop that looks within those 12 ms still finds
+        the key down.)"""
+        self.x("xdotool", "keydown", "--delay", "0", name, "keyup", "--delay", "0", name)
 
     def keydown(self, name):
         self.x("xdotool", "keydown", name)
@@ -250,43 +253,35 @@ class Game:
                 raise E2EError(what)
             time.sleep(0.05)
 
-    def tap_now(self, name):
-        """Press and release with no pause between, so that both events
-        reach the program together. The harness's tap() leaves xdotool's
-        12 ms between them, and a loop that looks at the key within those
-        12 ms still finds it down."""
-        self.x("xdotool", "keydown", "--delay", "0", name, "keyup", "--delay", "0", name)
-
     def game_over_shown(self):
         """Whether "Das wars Commander" stands at (200, 150) of the playfield."""
         gx, gy, _, _ = self.geometry(self.game_window)
         return text_pixels(self.screenshot(gx + 17 + 200, gy + 17 + 150, 280, 40)) >= 40
 
-    def end_game(self, page="^Hauptmenue$", timeout=10):
+    def end_game(self, page="^Hauptmenue$", timeout=15):
         """Ends the running game with Escape and goes on to the title, which
         shows the menu window named by page. Escape ends a game through the
-        direct query; the game-over wait then goes on at once only if the
-        key's own down event is still unanswered by an up event, which a
-        press-and-release in one go never leaves. So the game-over screen
-        normally waits, and Return (a direct query, like the title's) takes
-        it to the title."""
-        self.tap_now("Escape")
+        direct query; the game-over wait then goes on by itself only if the
+        key's down event is still unanswered by its up event, which a press
+        and release in one go hardly ever leaves. So the game-over screen
+        waits, and Return (a direct query, like the title's) takes it to the
+        title."""
+        self.tap("Escape")
         deadline = time.time() + timeout
-        shown_since = None
         while self.window_gone(page):
             if self.proc.poll() is not None:
                 raise E2EError("kometrix exited with %s: %s" % (self.proc.returncode, self.stderr()))
             if time.time() > deadline:
-                raise E2EError("neither the title nor the game-over screen after Escape")
+                raise E2EError("the title did not come back after Escape in the game")
             if self.game_over_shown():
-                shown_since = shown_since or time.time()
-                # Standing for a while without the title's menu: it waits.
-                if time.time() - shown_since >= 0.3:
-                    self.tap_now("Return")
-                    self.wait_window(page, timeout)
-                    return
-            else:
-                shown_since = None
+                self.tap("Return")
+                settle = time.time() + 2
+                while self.window_gone(page) and time.time() < settle:
+                    time.sleep(0.03)
+                # Should the title have been on its way already, that Return
+                # started the next game: end that one as well.
+                if self.window_gone(page) and not self.game_over_shown():
+                    self.tap("Escape")
             time.sleep(0.03)
 
     def rss_kib(self):

@@ -33,8 +33,7 @@ def run(highscore):
         g.wait_screen(gx + LABEL7[0], gy + LABEL7[1], LABEL7[2], LABEL7[3],
                       lambda img: img.data == title.data,
                       "the highscore label changed when the game started")
-        g.tap("Escape")  # ends the game and lands on the title
-        g.wait_window("^Hauptmenue$")
+        g.end_game()
         if label7(g, gx, gy).data != title.data:
             raise E2EError("the highscore label changed after a game without points")
         g.tap("Escape")

@@ -1,6 +1,7 @@
-"""Fifty games in a row do not make the program grow: title (with its music),
-a game, Escape, the game-over screen, Return, the title again, and so on. The title music is loaded at every title start and
-freed at every game start, so a leak there shows in the resident memory."""
+"""Fifty games in a row do not make the program grow: the title with its
+music, a game, Escape, the game-over screen, Return, the title again, and so
+on. The title music is loaded at every title start and freed at every game
+start, so a leak there shows in the resident memory."""
 
 import time
 
@@ -19,7 +20,7 @@ def test():
         started = time.time()
         rss = {}
         for n in range(1, ROUNDS + 1):
-            g.tap_now("Return")
+            g.tap("Return")
             g.wait_gone("^Hauptmenue$")
             g.end_game()
             if n in (5, ROUNDS):
@@ -33,7 +34,7 @@ def test():
         if growth > ALLOWED_GROWTH_KIB:
             raise E2EError("VmRSS grew by %d KiB between round 5 and round %d" % (growth, ROUNDS))
         # And the program still leaves cleanly.
-        g.tap_now("Escape")
+        g.tap("Escape")
         g.answer_box(g.wait_box("Bye"), "Escape")
         if g.wait_exit(10) != 0:
             raise E2EError("exit status %d" % g.proc.returncode)

@@ -4,7 +4,8 @@ bring up their pages in its place and "Zurueck" (or a choice) brings the main
 menu back to the front; the options' switches change when clicked; ship
 class 2 puts its own ship over the second background on the title screen and
 into the game; Return on a sub-screen starts a game with every menu hidden,
-and the title after that game opens on the same page again."""
+and the title after that game opens on the same page again, from which
+"Zurueck" leads back to the main menu."""
 
 import os
 import tempfile
@@ -22,6 +23,7 @@ OPT_SOUND_TICK = (48, 64, 16, 25)      # the tick box at the check box's left en
 OPT_LEICHT = (56, 152, 49, 25)         # Form4 Option1
 OPT_SCHWER = (184, 152, 57, 25)        # Form4 Option3
 CLASS_2 = (136, 64, 139, 53)           # Form5 Image3
+INFO_BACK = (112, 200, 95, 29)         # Form6 Label2 "Zurueck"
 
 MENU_PAGES = ("^Hauptmenue$", "^Optionen$", "^Schiffsklasse$", "^Information$")
 
@@ -55,15 +57,15 @@ def strip_offset(field, strip, x0=380, width=180):
 
 
 def test():
-    art = tempfile.mkdtemp(prefix="kometrix-art-")
-    harness.export_art(art)
-    pic = {n: Image.from_file(os.path.join(art, "Picture%d.png" % n)) for n in (1, 2, 5, 6)}
-    strip1 = Image.from_file(os.path.join(art, "HGRUND1.png"))
-    strip2 = Image.from_file(os.path.join(art, "HGRUND2.png"))
+    with tempfile.TemporaryDirectory(prefix="kometrix-art-") as art:
+        harness.export_art(art)
+        pic = {n: Image.from_file(os.path.join(art, "Picture%d.png" % n)) for n in (1, 2, 5, 6)}
+        strip1 = Image.from_file(os.path.join(art, "HGRUND1.png"))
+        strip2 = Image.from_file(os.path.join(art, "HGRUND2.png"))
 
     with harness.Game() as g:
         g.start()
-        gx, gy, gw, gh = g.geometry(g.game_window)
+        gx, gy, _, _ = g.geometry(g.game_window)
         px, py = gx + 17, gy + 17  # the playfield's inner area
 
         # A third of the 312 x 273 menu sticks out above and left of the game window.
@@ -162,12 +164,15 @@ def test():
         g.wait_screen(px, py, 567, 343, lambda img: (50, 146) in img.find_sprite(pic[5], pic[6]),
                       "the game does not fly the class-2 ship from 50,146")
 
-        # A tap of Escape ends the game and lands on the title, which opens
-        # on the information page again.
-        g.tap("Escape")
-        g.wait_window("^Information$")
+        # After the game the title opens on the information page again.
+        g.end_game(page="^Information$")
         if not g.window_gone("^Optionen$") or not g.window_gone("^Schiffsklasse$"):
             raise E2EError("another sub-screen shows beside the information page")
+        # And its "Zurueck" brings the main menu back.
+        g.click_control(g.wait_window("^Information$"), INFO_BACK)
+        g.wait_gone("^Information$")
+        g.wait_window("^Hauptmenue$")
+        main_menu_in_front("'Zurueck' on the information page")
 
 
 if __name__ == "__main__":
