@@ -86,6 +86,14 @@ Wav ParseWav(const std::vector<uint8_t>& b) {
     return w;
 }
 
+// The bytes of a generated sound file; the test fails when it is missing.
+void ReadSoundFile(const char* file, std::vector<uint8_t>* bytes) {
+    ASSERT_FALSE(SoundFolder().empty()) << "KOMETRIX_BUILD_DIR is not set";
+    *bytes = ReadFile(SoundFolder() + file);
+    ASSERT_FALSE(bytes->empty()) << "missing " << SoundFolder() << file
+                                 << " (build the target kometrix_sounds)";
+}
+
 struct EffectCase {
     const char* File;
     double MinSeconds, MaxSeconds;
@@ -96,10 +104,8 @@ void PrintTo(const EffectCase& c, std::ostream* os) { *os << c.File; }
 class EffectFile : public ::testing::TestWithParam<EffectCase> {
 protected:
     void SetUp() override {
-        ASSERT_FALSE(SoundFolder().empty()) << "KOMETRIX_BUILD_DIR is not set";
-        const std::vector<uint8_t> bytes = ReadFile(SoundFolder() + GetParam().File);
-        ASSERT_FALSE(bytes.empty()) << "missing " << SoundFolder() << GetParam().File
-                                    << " (build the target kometrix_sounds)";
+        std::vector<uint8_t> bytes;
+        ASSERT_NO_FATAL_FAILURE(ReadSoundFile(GetParam().File, &bytes));
         wav_ = ParseWav(bytes);
         ASSERT_FALSE(wav_.Samples.empty());
     }
@@ -270,10 +276,8 @@ void PrintTo(const MidiCase& c, std::ostream* os) { *os << c.File; }
 class MusicFile : public ::testing::TestWithParam<MidiCase> {
 protected:
     void SetUp() override {
-        ASSERT_FALSE(SoundFolder().empty()) << "KOMETRIX_BUILD_DIR is not set";
-        const std::vector<uint8_t> bytes = ReadFile(SoundFolder() + GetParam().File);
-        ASSERT_FALSE(bytes.empty()) << "missing " << SoundFolder() << GetParam().File
-                                    << " (build the target kometrix_sounds)";
+        std::vector<uint8_t> bytes;
+        ASSERT_NO_FATAL_FAILURE(ReadSoundFile(GetParam().File, &bytes));
         smf_ = ParseSmf(bytes);
         ASSERT_FALSE(smf_.Tracks.empty());
     }

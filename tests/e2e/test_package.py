@@ -47,14 +47,8 @@ def test():
                 raise E2EError("installed game window is %dx%d" % (w, h))
             g.wait_window("^Hauptmenue$")
             g.tap("Escape")
-            deadline = time.time() + 10
-            box = None
-            while box is None and time.time() < deadline:
-                box = g.find_by_title("Bye")
-                time.sleep(0.1)
-            if box is None:
-                raise E2EError("no farewell box from the installed game")
-            g.x("xdotool", "windowfocus", box, "key", "Escape")
+            box = g.wait_box("Bye")
+            g.answer_box(box, "Escape")
             if g.wait_exit(10) != 0:
                 raise E2EError("the installed game did not exit cleanly")
         if os.path.exists("/usr/lib/kometrix/Highscore"):

@@ -102,14 +102,8 @@ def test():
         g.wait_window("^Hauptmenue$")
 
         g.tap("Escape")
-        deadline = time.time() + 5
-        box = None
-        while box is None and time.time() < deadline:
-            box = g.find_by_title("Bye")
-            time.sleep(0.1)
-        if box is None:
-            raise E2EError("no farewell box titled Bye")
-        g.x("xdotool", "windowfocus", box, "key", "Escape")
+        box = g.wait_box("Bye")
+        g.answer_box(box, "Escape")
         code = g.wait_exit(10)
         if code != 0:
             raise E2EError("exit status %d" % code)

@@ -46,16 +46,22 @@ float WrapNoise::AtPixel(int x, int y) const {
 }
 
 namespace {
-// Value noise on a unit lattice without wrapping.
-float Noise(uint64_t seed, float x, float y) {
-    int ix = FloorInt(x), iy = FloorInt(y);
-    float tx = x - static_cast<float>(ix), ty = y - static_cast<float>(iy);
+// The lattice values around cell (ix, iy), blended with smoothstep weights
+// at the fractions (tx, ty) inside the cell.
+float SmoothCell(uint64_t seed, int ix, int iy, float tx, float ty) {
     tx = tx * tx * (3.f - 2.f * tx);
     ty = ty * ty * (3.f - 2.f * ty);
     float a = LatticeValue(seed, ix, iy), b = LatticeValue(seed, ix + 1, iy);
     float c = LatticeValue(seed, ix, iy + 1), d = LatticeValue(seed, ix + 1, iy + 1);
     float top = a + (b - a) * tx, bottom = c + (d - c) * tx;
     return top + (bottom - top) * ty;
+}
+
+// Value noise on a unit lattice without wrapping.
+float Noise(uint64_t seed, float x, float y) {
+    int ix = FloorInt(x), iy = FloorInt(y);
+    float tx = x - static_cast<float>(ix), ty = y - static_cast<float>(iy);
+    return SmoothCell(seed, ix, iy, tx, ty);
 }
 }  // namespace
 
@@ -66,12 +72,7 @@ float PixelNoise(uint64_t seed, int x, int y, int cx, int cy) {
     int ix = FloorDiv(x, cx), iy = FloorDiv(y, cy);
     float tx = static_cast<float>(x - ix * cx) / static_cast<float>(cx);
     float ty = static_cast<float>(y - iy * cy) / static_cast<float>(cy);
-    tx = tx * tx * (3.f - 2.f * tx);
-    ty = ty * ty * (3.f - 2.f * ty);
-    float a = LatticeValue(seed, ix, iy), b = LatticeValue(seed, ix + 1, iy);
-    float c = LatticeValue(seed, ix, iy + 1), d = LatticeValue(seed, ix + 1, iy + 1);
-    float top = a + (b - a) * tx, bottom = c + (d - c) * tx;
-    return top + (bottom - top) * ty;
+    return SmoothCell(seed, ix, iy, tx, ty);
 }
 }  // namespace
 

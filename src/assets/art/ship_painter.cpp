@@ -33,16 +33,6 @@ float SegmentDistance(Vec p, Vec a, Vec b) {
     return std::sqrt(qx * qx + qy * qy);
 }
 
-bool InPolygon(const std::vector<Vec>& poly, float x, float y) {
-    bool in = false;
-    for (size_t i = 0, j = poly.size() - 1; i < poly.size(); j = i++) {
-        const Vec& a = poly[i];
-        const Vec& b = poly[j];
-        if ((a.Y > y) != (b.Y > y) && x < (b.X - a.X) * (y - a.Y) / (b.Y - a.Y) + a.X) in = !in;
-    }
-    return in;
-}
-
 }  // namespace
 
 uint32_t Tone(const Material& m, int index) {
@@ -270,6 +260,17 @@ Image ShipPainter::Render(std::vector<int>* owners) const {
     }
     if (owners) *owners = std::move(owner);
     return out;
+}
+
+// Even-odd test of a point against a closed outline.
+bool InPolygon(const std::vector<Vec>& poly, float x, float y) {
+    bool in = false;
+    for (size_t i = 0, j = poly.size() - 1; i < poly.size(); j = i++) {
+        const Vec& a = poly[i];
+        const Vec& b = poly[j];
+        if ((a.Y > y) != (b.Y > y) && x < (b.X - a.X) * (y - a.Y) / (b.Y - a.Y) + a.X) in = !in;
+    }
+    return in;
 }
 
 }  // namespace assets::art

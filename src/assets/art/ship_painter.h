@@ -117,4 +117,7 @@ private:
 // 5 highlight.
 uint32_t Tone(const Material& m, int index);
 
+// Whether (x, y) lies inside the closed outline (even-odd rule).
+bool InPolygon(const std::vector<Vec>& poly, float x, float y);
+
 }  // namespace assets::art

@@ -206,15 +206,6 @@ std::vector<uint8_t> SetTitle(std::string_view text, int& width) {
 
 // --- arrows --------------------------------------------------------------------
 
-bool InPolygon(const std::vector<Vec>& poly, float x, float y) {
-    bool in = false;
-    for (size_t i = 0, j = poly.size() - 1; i < poly.size(); j = i++) {
-        const Vec& a = poly[i];
-        const Vec& b = poly[j];
-        if ((a.Y > y) != (b.Y > y) && x < (b.X - a.X) * (y - a.Y) / (b.Y - a.Y) + a.X) in = !in;
-    }
-    return in;
-}
 
 // An arrow filled violet-blue, lighter at the top, with a light edge line
 // all round; its inner edges catch the light on the upper left.
