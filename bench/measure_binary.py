@@ -295,6 +295,7 @@ def one_run(args, run_index):
     folder = tempfile.mkdtemp(prefix="kometrix-measure-")
     proc = None
     poller = None
+    stderr = None
     try:
         shutil.copy2(os.path.join(args.build, "kometrix"), folder)
         shutil.copytree(os.path.join(args.build, "Sound"), os.path.join(folder, "Sound"))
@@ -412,6 +413,8 @@ def one_run(args, run_index):
         if proc and proc.poll() is None:
             proc.send_signal(signal.SIGKILL)
             proc.wait(5)
+        if stderr:
+            stderr.close()
         xvfb.stop()
         shutil.rmtree(folder, ignore_errors=True)
 
@@ -599,6 +602,11 @@ def goal_text(key, median):
     return "%s %g: %s" % (op, limit, "met" if met else "MISSED")
 
 
+def nproc():
+    """What nproc prints: the cores this process may run on."""
+    return len(os.sched_getaffinity(0))
+
+
 def cpu_model():
     try:
         with open("/proc/cpuinfo") as f:
@@ -615,12 +623,12 @@ def print_report(args, runs, summary):
     print("kometrix %s, %d runs, SDL_AUDIODRIVER=%s, poller %s with %g ms gaps" %
           (os.path.join(args.build, "kometrix"), len(runs), args.audio, args.poller, args.poll_gap))
     print("machine: %d cores (nproc), %s; load average (1 min) %.2f at the start, %.2f at the end" %
-          (os.cpu_count(), cpu_model(), runs[0]["load_before"][0], runs[-1]["load_after"][0]))
+          (nproc(), cpu_model(), runs[0]["load_before"][0], runs[-1]["load_after"][0]))
     for r in runs:
-        print("  run %d: first frame %.1f ms, title frame %.1f ms (%d polls, every %.2f ms), RSS %.1f MiB, PSS %.1f MiB, "
-              "CPU title %.2f %%, play %.2f %%%s, load %.2f -> %.2f" %
-              (r["run"], r["first_frame_ms"], r["title_frame_ms"], r["polls"], r["poll_interval_ms"], r["title_rss_mib"],
-               r["title_pss_mib"], r["title_cpu_pct"], r["play_cpu_pct"],
+        print("  run %d: first frame %.1f ms, title frame %.1f ms (%d polls, every %.2f ms), "
+              "RSS %.1f MiB, PSS %.1f MiB, CPU title %.2f %%, play %.2f %%%s, load %.2f -> %.2f" %
+              (r["run"], r["first_frame_ms"], r["title_frame_ms"], r["polls"], r["poll_interval_ms"],
+               r["title_rss_mib"], r["title_pss_mib"], r["title_cpu_pct"], r["play_cpu_pct"],
                " (game over during the window)" if r.get("game_over_seen") else "",
                r["load_before"][0], r["load_after"][0]))
     print()
@@ -662,7 +670,7 @@ def main():
         runs = timeline(args)
         if args.json:
             with open(args.json, "w") as f:
-                json.dump({"timeline": runs, "nproc": os.cpu_count()}, f, indent=1)
+                json.dump({"timeline": runs, "nproc": nproc()}, f, indent=1)
         return
 
     runs = []
@@ -675,7 +683,7 @@ def main():
     print_report(args, runs, summary)
     if args.json:
         with open(args.json, "w") as f:
-            json.dump({"runs": runs, "summary": summary, "nproc": os.cpu_count()}, f, indent=1)
+            json.dump({"runs": runs, "summary": summary, "nproc": nproc()}, f, indent=1)
 
 
 if __name__ == "__main__":

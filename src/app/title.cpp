@@ -43,8 +43,9 @@ void EnterTitle(game::World& w) {
         s.Enemies[i].Active = 0;
         s.Shots[i].Active = 0;
     }
+    // The music of the game, if any, stops here; the title music starts
+    // once the first title picture is on screen (StartBild).
     w.Sound.CloseMidi();
-    w.Sound.PlayMidi("\\Sound\\imperial.mid");
 }
 
 // The title's own enemies: a spawn rule of one in 150, the game's movement,
@@ -143,7 +144,14 @@ bool TitlePass(game::World& w) {
 
 void StartBild(game::World& w) {
     EnterTitle(w);
+    // Loading a MIDI file takes the synthesizer 30-100 ms; opening it after
+    // the first pass puts the title picture up that much sooner and starts
+    // the music one sixtieth of a second later, which no one hears. A first
+    // pass that already leaves for a game would only open and close it.
+    bool first = true;
     while (TitlePass(w)) {
+        if (first) w.Sound.PlayMidi("\\Sound\\imperial.mid");
+        first = false;
     }
     HandOver(w);
 }

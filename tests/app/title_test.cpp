@@ -61,13 +61,17 @@ TEST_F(TitleRunning, EntryPlacesTheShipAndStartsTheTitleMusic) {
     w.S.Enemies[5].Active = -1;
     w.S.Enemies[5].Exploding = -1;
     w.S.Shots[9].Active = -1;
-    LeaveTitleByReturn();
+    // "Starte Spiel" clicked during the first pass: the loop leaves in the
+    // second, after the music has started.
+    const platform::Rect b = w.Form3["Label1"].Box;
+    sys.QueueEvents({platform::Event{platform::Event::Kind::Click, 0, &w.Form3, b.X + 5, b.Y + 5}});
+    app::StartBild(w);
     EXPECT_EQ(w.S.ShipX, 258);  // 567 / 2 - 25 = 258.5 -> 258
     EXPECT_EQ(w.S.ShipY, 146);  // 343 / 2 - 25 = 146.5 -> 146
     EXPECT_EQ(w.S.ShipVisible, -1);
     EXPECT_EQ(w.S.Enemies[5].Exploding, 0);
     EXPECT_EQ(w.S.Shots[9].Active, 0);
-    EXPECT_EQ(w.S.ScrollPos, 1);  // one pass drawn
+    EXPECT_EQ(w.S.ScrollPos, 2);  // two passes drawn
     ASSERT_EQ(sys.MusicOpened.size(), 1u);
     EXPECT_EQ(sys.MusicOpened[0], dir.string() + "/Sound/imperial.mid");
     // The hand-over closed the title music again.
@@ -91,6 +95,11 @@ TEST_F(TitleRunning, TheMenuStandsAThirdOverTheGameWindowsCorner) {
     EXPECT_EQ(released.L, 0);
     EXPECT_EQ(released.R, 1280);
     EXPECT_EQ(released.B, 1024);
+}
+
+TEST_F(TitleRunning, LeavingInTheFirstPassOpensNoMusic) {
+    LeaveTitleByReturn();
+    EXPECT_TRUE(sys.MusicOpened.empty());
 }
 
 TEST_F(TitleRunning, StartRequestLeavesBeforeAnyMenuIsShownAgain) {

@@ -24,8 +24,9 @@ namespace {
 // digits, one blank, CR LF; and the reader gives the value back.
 void CheckRoundTrip(int32_t value) {
     const std::string line = persist::FormatHighScore(value);
-    if (line.size() < 5 || (line.front() != ' ' && line.front() != '-') || line.compare(line.size() - 3, 3, " \r\n") != 0)
-        Fail("written line has the wrong shape", line);
+    const bool shaped = line.size() >= 5 && (line.front() == ' ' || line.front() == '-') &&
+                        line.compare(line.size() - 3, 3, " \r\n") == 0;
+    if (!shaped) Fail("written line has the wrong shape", line);
     for (size_t k = 1; k + 3 < line.size(); ++k)
         if (line[k] < '0' || line[k] > '9') Fail("written line holds a non-digit", line);
     const std::optional<int32_t> back = persist::ParseHighScore(line);
