@@ -24,7 +24,7 @@ void Form_Load(game::World& w) {
     persist::LoadHighScore(w);
     w.S.Difficulty = 190;
     w.S.ShipClass = 54;
-    w.Store.HGRUND.SetPicture(w.Store.HGRUND1.Image());
+    w.Store.HGRUND.SetPicture(w.Store.HGRUND1);
 }
 
 namespace {

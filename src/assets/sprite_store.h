@@ -6,6 +6,8 @@
 #pragma once
 
 #include <array>
+#include <memory>
+#include <utility>
 
 #include "platform/image.h"
 
@@ -13,24 +15,31 @@ namespace assets {
 
 class Entry {
 public:
-    Entry() = default;
-    explicit Entry(platform::Image picture) : picture_(std::move(picture)) {}
+    Entry() : picture_(std::make_shared<const platform::Image>()) {}
+    explicit Entry(platform::Image picture)
+        : picture_(std::make_shared<const platform::Image>(std::move(picture))) {}
 
     // Inner size in pixels, handed out as floating-point values like the
     // picture boxes of old; callers round half to even.
-    float ScaleWidth() const { return static_cast<float>(picture_.Width()); }
-    float ScaleHeight() const { return static_cast<float>(picture_.Height()); }
+    float ScaleWidth() const { return static_cast<float>(picture_->Width()); }
+    float ScaleHeight() const { return static_cast<float>(picture_->Height()); }
 
     // The drawing surface, as the source of a blit from (0, 0).
-    const platform::Image& hDC() const { return picture_; }
+    const platform::Image& hDC() const { return *picture_; }
     // The current picture, for copying.
-    const platform::Image& Image() const { return picture_; }
+    const platform::Image& Image() const { return *picture_; }
     // `Picture = other.Image`: show a copy of the source picture and take
     // its size. The source keeps its picture.
-    void SetPicture(const platform::Image& source) { picture_ = source; }
+    void SetPicture(const platform::Image& source) {
+        picture_ = std::make_shared<const platform::Image>(source);
+    }
+    // The same from another entry. Nothing ever draws into the store, so
+    // the two entries may share the one picture (the working background
+    // strip would otherwise hold a second 2.8 MB copy).
+    void SetPicture(const Entry& source) { picture_ = source.picture_; }
 
 private:
-    platform::Image picture_;
+    std::shared_ptr<const platform::Image> picture_;
 };
 
 struct SpriteStore {

@@ -81,11 +81,11 @@ void ChooseShipClass(game::World& w, int shipClass) {
     const ClassSetup& c = kClasses[shipClass - 1];
     auto& st = w.Store;
     w.S.ShipClass = c.threshold;
-    st.HGRUND.SetPicture(c.background == 1 ? st.HGRUND1.Image() : st.HGRUND2.Image());
-    st.Schiff.SetPicture(st.Picture[c.ship].Image());
-    st.SchiffMaske.SetPicture(st.Picture[c.shipMask].Image());
-    st.Feind1.SetPicture(st.Picture[c.enemy].Image());
-    st.Feind1Maske.SetPicture(st.Picture[c.enemyMask].Image());
+    st.HGRUND.SetPicture(c.background == 1 ? st.HGRUND1 : st.HGRUND2);
+    st.Schiff.SetPicture(st.Picture[c.ship]);
+    st.SchiffMaske.SetPicture(st.Picture[c.shipMask]);
+    st.Feind1.SetPicture(st.Picture[c.enemy]);
+    st.Feind1Maske.SetPicture(st.Picture[c.enemyMask]);
     BackToMainMenu(w, w.Form5);
 }
 

@@ -42,10 +42,10 @@ SpriteStore LoadSpriteStore() {
 
     // The program starts in ship class 1: its ship, and the class-2 ship
     // turned round as the enemy.
-    st.Schiff.SetPicture(st.Picture[1].Image());
-    st.SchiffMaske.SetPicture(st.Picture[2].Image());
-    st.Feind1.SetPicture(st.Picture[7].Image());
-    st.Feind1Maske.SetPicture(st.Picture[8].Image());
+    st.Schiff.SetPicture(st.Picture[1]);
+    st.SchiffMaske.SetPicture(st.Picture[2]);
+    st.Feind1.SetPicture(st.Picture[7]);
+    st.Feind1Maske.SetPicture(st.Picture[8]);
     return st;
 }
 
