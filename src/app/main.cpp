@@ -1,15 +1,23 @@
 // Kometrix: a horizontally scrolling space shooter.
 #include <cstdio>
 #include <exception>
+#include <future>
+#include <utility>
 #include <memory>
 #include <string>
 
 #include "app/title.h"
+#include "assets/sprite_store.h"
 #include "game/world.h"
 #include "platform/sdl_system.h"
 #include "ui/menus.h"
 
 int main() {
+    // The pictures are painted on a second thread while the platform comes
+    // up; it touches nothing but its own images. Everything after runs on
+    // the one thread of the game.
+    std::future<std::pair<assets::SpriteStore, assets::WindowArt>> pictures =
+        std::async(std::launch::async, [] { return std::make_pair(assets::LoadSpriteStore(), assets::LoadWindowArt()); });
     std::string error;
     std::unique_ptr<platform::System> sys = platform::CreateSdlSystem(&error);
     if (!sys) {
@@ -17,7 +25,8 @@ int main() {
         return 1;
     }
     try {
-        game::World world(*sys);
+        auto [store, art] = pictures.get();
+        game::World world(*sys, std::move(store), std::move(art));
         ui::MenuHandler menus;
         world.Handler = &menus;
         world.Sys.AddForm(world.Form1);

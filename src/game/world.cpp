@@ -1,13 +1,17 @@
 #include "game/world.h"
 
+#include <utility>
+
 #include "assets/layouts.h"
 
 namespace game {
 
-World::World(platform::System& sys)
+World::World(platform::System& sys) : World(sys, assets::LoadSpriteStore(), assets::LoadWindowArt()) {}
+
+World::World(platform::System& sys, assets::SpriteStore store, assets::WindowArt art)
     : Sys(sys),
-      Store(assets::LoadSpriteStore()),
-      Art(assets::LoadWindowArt()),
+      Store(std::move(store)),
+      Art(std::move(art)),
       Screen(kScreenWidth, kScreenHeight, platform::kWhite),
       Sound(sys, [this] {
           // The "Sound" check box of the options screen holds the switch.

@@ -22,6 +22,9 @@ constexpr int kScreenHeight = 343;
 
 struct World {
     explicit World(platform::System& sys);
+    // With the pictures already made (start-up paints them while the
+    // platform comes up).
+    World(platform::System& sys, assets::SpriteStore store, assets::WindowArt art);
     World(const World&) = delete;
     World& operator=(const World&) = delete;
 
