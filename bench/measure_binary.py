@@ -59,7 +59,10 @@ import sys
 import tempfile
 import time
 
-SCREEN_W, SCREEN_H = 1280, 1024
+SCREEN_W, SCREEN_H = 1280, 1024  # the harness's X server screen
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "tests", "e2e"))
+import harness  # noqa: E402  (the end-to-end tests' X server and helpers)
 # The game window (719 x 377) stands centred on the display; its playfield's
 # inner area (567 x 343) starts at (17, 17) inside it.
 GAME_W, GAME_H = 719, 377
@@ -86,36 +89,15 @@ class MeasureError(RuntimeError):
 
 # --- the X server ---------------------------------------------------------------
 
-class Xvfb:
-    def __init__(self):
-        r, w = os.pipe()
-        self.proc = subprocess.Popen(
-            ["Xvfb", "-displayfd", str(w), "-screen", "0", "%dx%dx24" % (SCREEN_W, SCREEN_H),
-             "-nolisten", "tcp", "-br"],
-            pass_fds=(w,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-        os.close(w)
-        data = b""
-        deadline = time.time() + 15
-        while not data.endswith(b"\n") and time.time() < deadline:
-            chunk = os.read(r, 16)
-            if not chunk:
-                break
-            data += chunk
-        os.close(r)
-        if not data.strip():
-            self.stop()
-            raise MeasureError("Xvfb did not start")
-        self.number = int(data.decode().strip())
-        self.display = ":%d" % self.number
+class Xvfb(harness.Xvfb):
+    """The end-to-end tests' X server, with a black root window (-br) so
+    that the first frame stands out against it."""
 
-    def stop(self):
-        if self.proc.poll() is None:
-            self.proc.terminate()
-            try:
-                self.proc.wait(5)
-            except subprocess.TimeoutExpired:
-                self.proc.kill()
-                self.proc.wait(5)
+    def __init__(self):
+        try:
+            super().__init__(extra_args=("-br",))
+        except harness.E2EError as e:
+            raise MeasureError(str(e)) from e
 
 
 class X11Poller:

@@ -30,10 +30,14 @@ def run(cmd, env=None, check=True, timeout=20):
 
 
 class Xvfb:
-    def __init__(self):
+    """A private X server on the first free display (its number is
+    reported by Xvfb itself)."""
+
+    def __init__(self, extra_args=()):
         r, w = os.pipe()
         self.proc = subprocess.Popen(
-            ["Xvfb", "-displayfd", str(w), "-screen", "0", "1280x1024x24", "-nolisten", "tcp"],
+            ["Xvfb", "-displayfd", str(w), "-screen", "0", "1280x1024x24", "-nolisten", "tcp",
+             *extra_args],
             pass_fds=(w,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         os.close(w)
         data = b""
@@ -47,7 +51,8 @@ class Xvfb:
         if not data.strip():
             self.stop()
             raise E2EError("Xvfb did not start")
-        self.display = ":" + data.decode().strip()
+        self.number = int(data.decode().strip())
+        self.display = ":%d" % self.number
 
     def stop(self):
         if self.proc.poll() is None:
