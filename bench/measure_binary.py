@@ -238,23 +238,6 @@ def xdotool(env, *args, check=True):
                           stderr=subprocess.PIPE, text=True, timeout=20)
 
 
-def visible_window(env, name_regex):
-    ids = xdotool(env, "search", "--onlyvisible", "--name", name_regex, check=False).stdout.split()
-    return ids[0] if ids else None
-
-
-def window_geometry(env, wid):
-    out = subprocess.run(["xwininfo", "-id", wid], env=env, check=True, stdout=subprocess.PIPE,
-                         text=True, timeout=20).stdout
-    vals = {}
-    for line in out.splitlines():
-        line = line.strip()
-        for key in ("Absolute upper-left X", "Absolute upper-left Y", "Width", "Height"):
-            if line.startswith(key + ":"):
-                vals[key] = int(line.split(":")[1])
-    return (vals["Absolute upper-left X"], vals["Absolute upper-left Y"], vals["Width"], vals["Height"])
-
-
 def cpu_percent_over(pid, seconds, during=None):
     """Percent of one core used by pid over `seconds` of wall time, in all
     and per thread group; `during` is called repeatedly until the time is up
@@ -330,12 +313,12 @@ def one_run(args, run_index):
         deadline = time.monotonic() + 10
         game = None
         while game is None and time.monotonic() < deadline:
-            game = visible_window(env, "^Kometrix$")
+            game = harness.visible_window(env, "^Kometrix$")
             if game is None:
                 time.sleep(0.05)
         if game is None:
             raise MeasureError("no visible window named Kometrix")
-        geo = window_geometry(env, game)
+        geo = harness.window_geometry(env, game)
         if abs(geo[0] - GAME_X) > 1 or abs(geo[1] - GAME_Y) > 1 or geo[2:] != (GAME_W, GAME_H):
             raise MeasureError("game window at %s, not %s" % (geo, (GAME_X, GAME_Y, GAME_W, GAME_H)))
 
@@ -359,7 +342,7 @@ def one_run(args, run_index):
         time.sleep(0.1)
         xdotool(env, "keyup", "Return")
         deadline = time.monotonic() + 5
-        while visible_window(env, "^Hauptmenue$") is not None:
+        while harness.visible_window(env, "^Hauptmenue$") is not None:
             if time.monotonic() > deadline:
                 raise MeasureError("the game did not start on Return")
             time.sleep(0.05)

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "game/arith.h"
+#include "game/enemies.h"
 #include "game/frame_loop.h"
 #include "persist/highscore.h"
 #include "render/draw.h"
@@ -57,19 +58,16 @@ void TitleEnemies(game::World& w) {
     if (RoundHalfEven(static_cast<double>(r) * 150.0) == 1) {
         for (auto& e : s.Enemies) {
             if (e.Active != 0) continue;
+            // IsPowerup is neither read nor written on the title.
             e.Active = -1;
-            e.X = RoundToI16(static_cast<double>(w.Store.Feind1.ScaleWidth()) + w.ScreenScaleWidth());
-            const float r2 = w.Rng.Next();
-            e.Y = RoundToI16(static_cast<double>(r2) * w.ScreenScaleHeight());
-            const double lowest = static_cast<double>(w.ScreenScaleHeight()) - w.Store.Feind1.ScaleHeight();
-            if (lowest <= e.Y) e.Y = RoundToI16(lowest);
+            game::PlaceNewEnemy(w, e);
             break;
         }
     }
     for (auto& e : s.Enemies) {
         if (e.Active != -1) continue;
-        e.X = RoundToI16(static_cast<double>(e.X) - 2.5);
-        if (e.X < -static_cast<double>(w.Store.Feind1.ScaleWidth())) e.Active = 0;
+        e.X = game::MoveLeft(e.X);
+        if (-w.Store.Feind1.ScaleWidth() > static_cast<float>(e.X)) e.Active = 0;
         render::DrawMasked(w, w.Store.Feind1, w.Store.Feind1Maske, e.X, e.Y);
     }
 }

@@ -16,14 +16,9 @@ namespace game {
 // clamped (nothing in the rules comes near them).
 inline int32_t RoundHalfEven(double v) {
     if (std::isnan(v)) return 0;
-    double r = std::nearbyint(v);  // default rounding mode: ties to even
-    // nearbyint honours the current mode; we never change it, but be explicit
-    // for the one case that matters.
-    double diff = v - std::floor(v);
-    if (diff == 0.5) {
-        double lo = std::floor(v);
-        r = (std::fmod(lo, 2.0) == 0.0) ? lo : lo + 1.0;
-    }
+    // nearbyint rounds in the current mode, which is ties-to-even: nothing
+    // in the program ever changes it.
+    const double r = std::nearbyint(v);
     if (r > 2147483647.0) return INT32_MAX;
     if (r < -2147483648.0) return INT32_MIN;
     return static_cast<int32_t>(r);

@@ -23,19 +23,23 @@ void SpawnDraw(World& w) {
         // last enemy is drawn at the newcomer's place, beyond the edge.
         e.Active = -1;
         e.IsPowerup = 0;
-        const float enemyWidth = w.Store.Feind1.ScaleWidth();
-        const float enemyHeight = w.Store.Feind1.ScaleHeight();
-        e.X = RoundToI16(static_cast<double>(enemyWidth) + w.ScreenScaleWidth());
-        // A second draw, without a new re-seed.
-        const float r2 = w.Rng.Next();
-        e.Y = RoundToI16(static_cast<double>(r2) * w.ScreenScaleHeight());
-        // The lowest row collects every draw that would reach past the
-        // bottom edge.
-        const float lowest = ToSingle(static_cast<double>(w.ScreenScaleHeight()) - enemyHeight);
-        if (lowest <= static_cast<float>(e.Y)) e.Y = RoundToI16(lowest);
+        PlaceNewEnemy(w, e);
         return;
     }
     // All 101 slots in use: the successful draw brings nothing.
+}
+
+void PlaceNewEnemy(World& w, EnemyRecord& e) {
+    const float enemyWidth = w.Store.Feind1.ScaleWidth();
+    const float enemyHeight = w.Store.Feind1.ScaleHeight();
+    e.X = RoundToI16(static_cast<double>(enemyWidth) + w.ScreenScaleWidth());
+    // A second draw, without a new re-seed.
+    const float r2 = w.Rng.Next();
+    e.Y = RoundToI16(static_cast<double>(r2) * w.ScreenScaleHeight());
+    // The lowest row collects every draw that would reach past the bottom
+    // edge.
+    const float lowest = ToSingle(static_cast<double>(w.ScreenScaleHeight()) - enemyHeight);
+    if (lowest <= static_cast<float>(e.Y)) e.Y = RoundToI16(lowest);
 }
 
 int16_t MoveLeft(int16_t x) { return RoundToI16(static_cast<double>(x) - 2.5); }

@@ -15,6 +15,11 @@ bool SpawnRolls(float r, int16_t difficulty, int16_t level);
 // new enemy in the lowest free slot, one enemy width beyond the right edge.
 void SpawnDraw(World& w);
 
+// Puts a newly spawned enemy one enemy width beyond the right edge, at a
+// height from a second draw (no new re-seed), never below the bottom edge.
+// Active and IsPowerup are the caller's business.
+void PlaceNewEnemy(World& w, EnemyRecord& e);
+
 // X - 2.5 rounded half to even: an even X moves 2, an odd X moves 3 once.
 int16_t MoveLeft(int16_t x);
 

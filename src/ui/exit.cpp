@@ -16,9 +16,9 @@ std::string CreditsText() {
 }
 
 namespace {
-// The answer of the box, with what the platform needs around it: the
-// pointer free so that the box can be clicked, stale key presses forgotten
-// afterwards.
+// The answer of the box. The platform lifts a pointer confinement for the
+// box (a confined pointer could not reach it); stale key presses are
+// forgotten afterwards.
 bool AskCredits(game::World& w) {
     platform::MessageBoxResult r = w.Sys.MessageBox(CreditsText(), "Bye");
     w.Sys.FlushKeys();
@@ -35,9 +35,6 @@ int OpenWebAddress(game::World& w, const std::string& address) {
 void ExitGame(game::World& w) {
     w.Sound.CloseMidi();
     persist::SaveHighScore(w);
-    // A confined pointer could not reach the box: lift it first.
-    w.Sys.ClipCursor(0, 0, w.Sys.DisplayWidthTwips() / platform::kTwipsPerPixel,
-                     w.Sys.DisplayHeightTwips() / platform::kTwipsPerPixel);
     if (AskCredits(w)) OpenWebAddress(w, kHomepage);
     throw platform::ProgramEnd{0};
 }

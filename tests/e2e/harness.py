@@ -29,6 +29,26 @@ def run(cmd, env=None, check=True, timeout=20):
                           stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True)
 
 
+def visible_window(env, name_regex):
+    """The id of a visible window whose name matches, or None."""
+    r = run(["xdotool", "search", "--onlyvisible", "--name", name_regex], env=env, check=False)
+    ids = r.stdout.split()
+    return ids[0] if ids else None
+
+
+def window_geometry(env, window):
+    """(x, y, width, height) of a window on the root, from xwininfo."""
+    out = run(["xwininfo", "-id", str(window)], env=env).stdout
+    vals = {}
+    for line in out.splitlines():
+        line = line.strip()
+        for key in ("Absolute upper-left X", "Absolute upper-left Y", "Width", "Height"):
+            if line.startswith(key + ":"):
+                vals[key] = int(line.split(":")[1])
+    return (vals["Absolute upper-left X"], vals["Absolute upper-left Y"],
+            vals["Width"], vals["Height"])
+
+
 class Xvfb:
     """A private X server on the first free display (its number is
     reported by Xvfb itself)."""
@@ -131,28 +151,18 @@ class Game:
         while time.time() < deadline:
             if self.proc and self.proc.poll() is not None:
                 raise E2EError("kometrix exited with %s: %s" % (self.proc.returncode, self.stderr()))
-            r = self.x("xdotool", "search", "--onlyvisible", "--name", name_regex, check=False)
-            ids = r.stdout.split()
-            if ids:
-                return ids[0]
+            window = visible_window(self.env, name_regex)
+            if window:
+                return window
             time.sleep(0.05)
         raise E2EError("no visible window named %s" % name_regex)
 
     def window_gone(self, name_regex):
-        r = self.x("xdotool", "search", "--onlyvisible", "--name", name_regex, check=False)
-        return not r.stdout.split()
+        return visible_window(self.env, name_regex) is None
 
     def geometry(self, window):
         """(x, y, width, height) of a window on the root, from xwininfo."""
-        out = self.x("xwininfo", "-id", str(window)).stdout
-        vals = {}
-        for line in out.splitlines():
-            line = line.strip()
-            for key in ("Absolute upper-left X", "Absolute upper-left Y", "Width", "Height"):
-                if line.startswith(key + ":"):
-                    vals[key] = int(line.split(":")[1])
-        return (vals["Absolute upper-left X"], vals["Absolute upper-left Y"],
-                vals["Width"], vals["Height"])
+        return window_geometry(self.env, window)
 
     def find_by_title(self, title):
         """A top-level window with this exact title, from xwininfo -root -tree."""
