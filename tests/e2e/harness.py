@@ -273,6 +273,17 @@ class Game:
         gx, gy, _, _ = self.geometry(self.game_window)
         return text_pixels(self.screenshot(gx + 17 + 200, gy + 17 + 150, 280, 40)) >= 40
 
+    def wait_focus(self, window, timeout=5):
+        """Waits until the window has the keyboard focus."""
+        deadline = time.time() + timeout
+        while True:
+            r = self.x("xdotool", "getwindowfocus", check=False)
+            if r.stdout.strip() == str(window):
+                return
+            if time.time() > deadline:
+                raise E2EError("window %s did not get the keyboard focus" % window)
+            time.sleep(0.02)
+
     def end_game(self, page="^Hauptmenue$", timeout=15):
         """Ends the running game with Escape and goes on to the title, which
         shows the menu window named by page. Escape ends a game through the
@@ -281,6 +292,9 @@ class Game:
         and release in one go hardly ever leaves. So the game-over screen
         waits, and Return (a direct query, like the title's) takes it to the
         title."""
+        # A key sent before the game window has the keyboard goes nowhere
+        # (the menu that had it has just been hidden).
+        self.wait_focus(self.game_window)
         self.tap("Escape")
         deadline = time.time() + timeout
         while self.window_gone(page):
