@@ -284,19 +284,21 @@ class Game:
                 raise E2EError("window %s did not get the keyboard focus" % window)
             time.sleep(0.02)
 
-    def end_game(self, page="^Hauptmenue$", timeout=15):
+    def end_game(self, page="^Hauptmenue$", timeout=30):
         """Ends the running game with Escape and goes on to the title, which
         shows the menu window named by page. Escape ends a game through the
         direct query; the game-over wait then goes on by itself only if the
         key's down event is still unanswered by its up event, which a press
         and release in one go hardly ever leaves. So the game-over screen
         waits, and Return (a direct query, like the title's) takes it to the
-        title."""
+        title. A key that the X server delivered to no window (the focus was
+        just changing hands) is sent again after a while."""
         # A key sent before the game window has the keyboard goes nowhere
         # (the menu that had it has just been hidden).
         self.wait_focus(self.game_window)
         self.tap("Escape")
         deadline = time.time() + timeout
+        last_key = time.time()
         while self.window_gone(page):
             if self.proc.poll() is not None:
                 raise E2EError("kometrix exited with %s: %s" % (self.proc.returncode, self.stderr()))
@@ -304,6 +306,7 @@ class Game:
                 raise E2EError("the title did not come back after Escape in the game")
             if self.game_over_shown():
                 self.tap("Return")
+                last_key = time.time()
                 settle = time.time() + 2
                 while self.window_gone(page) and time.time() < settle:
                     time.sleep(0.03)
@@ -311,6 +314,10 @@ class Game:
                 # started the next game: end that one as well.
                 if self.window_gone(page) and not self.game_over_shown():
                     self.tap("Escape")
+            elif time.time() - last_key > 3 and self.window_gone(page):
+                # Still playing: the Escape was lost.
+                self.tap("Escape")
+                last_key = time.time()
             time.sleep(0.03)
 
     def rss_kib(self):
