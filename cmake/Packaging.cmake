@@ -8,22 +8,22 @@
 # metainfo, the manual pages and the documents; and a Debian package of all
 # of it made with CPack.
 
-set(KOMETRIX_INSTALL_LIBDIR "lib/games/kometrix" CACHE STRING
+set(KOMETRIX_INSTALL_PROGRAMDIR "lib/games/kometrix" CACHE STRING
   "Folder (relative to the install prefix) that holds the program and the link to its Sound folder")
 set(KOMETRIX_INSTALL_DATADIR "share/games/kometrix" CACHE STRING
   "Folder (relative to the install prefix) that holds the Sound folder")
 
-install(TARGETS kometrix RUNTIME DESTINATION ${KOMETRIX_INSTALL_LIBDIR})
+install(TARGETS kometrix RUNTIME DESTINATION ${KOMETRIX_INSTALL_PROGRAMDIR})
 install(DIRECTORY ${KOMETRIX_SOUND_DIR} DESTINATION ${KOMETRIX_INSTALL_DATADIR}
   FILE_PERMISSIONS OWNER_READ OWNER_WRITE GROUP_READ WORLD_READ)
 # Relative links, so the installed tree works under any prefix (and in the
 # package's staging folder).
-file(RELATIVE_PATH sound_link /${KOMETRIX_INSTALL_LIBDIR} /${KOMETRIX_INSTALL_DATADIR}/Sound)
-file(RELATIVE_PATH program_link /games /${KOMETRIX_INSTALL_LIBDIR}/kometrix)
+file(RELATIVE_PATH sound_link /${KOMETRIX_INSTALL_PROGRAMDIR} /${KOMETRIX_INSTALL_DATADIR}/Sound)
+file(RELATIVE_PATH program_link /games /${KOMETRIX_INSTALL_PROGRAMDIR}/kometrix)
 install(CODE "
   set(root \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}\")
   file(MAKE_DIRECTORY \"\${root}/games\")
-  file(CREATE_LINK \"${sound_link}\" \"\${root}/${KOMETRIX_INSTALL_LIBDIR}/Sound\" SYMBOLIC)
+  file(CREATE_LINK \"${sound_link}\" \"\${root}/${KOMETRIX_INSTALL_PROGRAMDIR}/Sound\" SYMBOLIC)
   file(CREATE_LINK \"${program_link}\" \"\${root}/games/kometrix\" SYMBOLIC)
 ")
 
@@ -59,8 +59,8 @@ set(CPACK_PACKAGE_NAME kometrix)
 set(CPACK_PACKAGE_VENDOR "The Kometrix developers")
 set(CPACK_PACKAGE_CONTACT "Kometrix-Entwickler <team@kometrix.org>")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "horizontally scrolling space shooter")
-set(CPACK_DEBIAN_PACKAGE_DESCRIPTION "horizontally scrolling space shooter
-Kometrix is a German-language, single-player, horizontally scrolling
+# CPack puts the summary above this as the synopsis line.
+set(CPACK_DEBIAN_PACKAGE_DESCRIPTION "Kometrix is a German-language, single-player, horizontally scrolling
 space shooter: shoot the enemies before they ram you or slip past,
 collect the power-ups that clear the field, and survive the levels as
 the game grows faster.")

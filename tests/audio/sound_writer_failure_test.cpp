@@ -79,8 +79,9 @@ TEST_P(SoundWriterTest, AWriteThatFailsFailsTheStepAndLeavesNoCutFile) {
         EXPECT_NE(name.substr(name.size() >= 4 ? name.size() - 4 : 0), ".tmp") << "left over: " << name;
         EXPECT_EQ(Bytes(entry.path()), Bytes(reference / name)) << name << " is cut";
     }
-    if (fits)
+    if (fits) {
         for (const char* name : kNames) EXPECT_TRUE(fs::exists(folder_ / name)) << name;
+    }
 }
 
 // No limit; nothing fits; a limit inside the smallest files' first buffer

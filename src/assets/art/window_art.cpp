@@ -306,14 +306,19 @@ Image PaintIconAt(int size, std::vector<uint8_t>* alpha) {
     AddIconShip(p);
     std::vector<int> owners;
     Image img = p.Render(&owners);
-    // Each light covers the cell of its unit square (at least one pixel).
+    // Each light fills its unit square: one pixel at small sizes, a round
+    // spot where the square spans several pixels.
     const int cell = std::max(1, static_cast<int>(scale));
+    const float radius = static_cast<float>(cell) / 2.f;
     for (const IconLight& l : kIconLights) {
         const int x0 = static_cast<int>(static_cast<float>(l.X) * scale + (scale - static_cast<float>(cell)) / 2.f);
         const int y0 = static_cast<int>(static_cast<float>(l.Y) * scale + (scale - static_cast<float>(cell)) / 2.f);
         for (int y = y0; y < y0 + cell; ++y)
             for (int x = x0; x < x0 + cell; ++x) {
                 if (x < 0 || y < 0 || x >= size || y >= size) continue;
+                const float dx = static_cast<float>(x - x0) + 0.5f - radius;
+                const float dy = static_cast<float>(y - y0) + 0.5f - radius;
+                if (cell >= 3 && dx * dx + dy * dy > radius * radius) continue;
                 img.Set(x, y, l.Colour);
                 owners[static_cast<size_t>(y) * size + x] = 0;
             }
