@@ -77,7 +77,7 @@ TEST_P(SoundWriterTest, AWriteThatFailsFailsTheStepAndLeavesNoCutFile) {
     for (const auto& entry : fs::directory_iterator(folder_)) {
         const std::string name = entry.path().filename().string();
         EXPECT_NE(name.substr(name.size() >= 4 ? name.size() - 4 : 0), ".tmp") << "left over: " << name;
-        EXPECT_EQ(Bytes(entry.path()), Bytes(reference / name)) << name << " is cut";
+        EXPECT_TRUE(Bytes(entry.path()) == Bytes(reference / name)) << name << " is cut";
     }
     if (fits) {
         for (const char* name : kNames) EXPECT_TRUE(fs::exists(folder_ / name)) << name;
