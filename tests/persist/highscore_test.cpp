@@ -229,7 +229,7 @@ TEST_F(HighScoreFileTest, AReadOnlyProgramFolderSendsTheFileToThePlayersFolder) 
 TEST_F(HighScoreFileTest, AnInstalledProgramNeverWritesBesideItself) {
     // /usr/lib is writable for root, and still not the place for a score.
     sys.SetPrefPath((folder_ / "pref" / "").string());
-    sys.SetBasePath("/usr/lib/kometrix/");
+    sys.SetBasePath("/usr/lib/games/kometrix/");
     EXPECT_EQ(persist::HighScorePath(sys), (folder_ / "pref" / "Highscore").string());
 }
 
