@@ -1,30 +1,85 @@
-# Installing like a Linux game: the program and its Sound folder in one
-# folder (<prefix>/lib/kometrix), a launcher on the PATH (<prefix>/games),
-# the desktop entry, the icons in the hicolor theme, the AppStream
-# metainfo; and a Debian package of all of it made with CPack.
+# Installing like a Linux game, where the FHS puts each part:
+#   <prefix>/lib/games/kometrix/kometrix   the program (architecture-dependent)
+#   <prefix>/lib/games/kometrix/Sound      a link to the sound folder, because
+#                                          the program finds Sound beside itself
+#   <prefix>/share/games/kometrix/Sound    the sound files (shared data)
+#   <prefix>/games/kometrix                a link to the program, on the PATH
+# plus the desktop entry, the icons in the hicolor theme, the AppStream
+# metainfo, the manual pages and the documents; and a Debian package of all
+# of it made with CPack.
 
-install(TARGETS kometrix RUNTIME DESTINATION ${KOMETRIX_INSTALL_LIBDIR})
-install(PROGRAMS ${PROJECT_SOURCE_DIR}/packaging/kometrix.sh DESTINATION games RENAME kometrix)
+set(KOMETRIX_INSTALL_PROGRAMDIR "lib/games/kometrix" CACHE STRING
+  "Folder (relative to the install prefix) that holds the program and the link to its Sound folder")
+set(KOMETRIX_INSTALL_DATADIR "share/games/kometrix" CACHE STRING
+  "Folder (relative to the install prefix) that holds the Sound folder")
+
+install(TARGETS kometrix RUNTIME DESTINATION ${KOMETRIX_INSTALL_PROGRAMDIR})
+install(DIRECTORY ${KOMETRIX_SOUND_DIR} DESTINATION ${KOMETRIX_INSTALL_DATADIR}
+  FILE_PERMISSIONS OWNER_READ OWNER_WRITE GROUP_READ WORLD_READ)
+# Relative links, so the installed tree works under any prefix (and in the
+# package's staging folder).
+file(RELATIVE_PATH sound_link /${KOMETRIX_INSTALL_PROGRAMDIR} /${KOMETRIX_INSTALL_DATADIR}/Sound)
+file(RELATIVE_PATH program_link /games /${KOMETRIX_INSTALL_PROGRAMDIR}/kometrix)
+install(CODE "
+  set(root \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}\")
+  file(MAKE_DIRECTORY \"\${root}/games\")
+  file(CREATE_LINK \"${sound_link}\" \"\${root}/${KOMETRIX_INSTALL_PROGRAMDIR}/Sound\" SYMBOLIC)
+  file(CREATE_LINK \"${program_link}\" \"\${root}/games/kometrix\" SYMBOLIC)
+")
+
+set(doc share/doc/kometrix)
+configure_file(${PROJECT_SOURCE_DIR}/packaging/org.kometrix.Kometrix.metainfo.xml.in
+  ${CMAKE_BINARY_DIR}/packaging/org.kometrix.Kometrix.metainfo.xml @ONLY)
 install(FILES ${PROJECT_SOURCE_DIR}/packaging/org.kometrix.Kometrix.desktop DESTINATION share/applications)
-install(FILES ${PROJECT_SOURCE_DIR}/packaging/org.kometrix.Kometrix.metainfo.xml DESTINATION share/metainfo)
-install(FILES ${PROJECT_SOURCE_DIR}/LICENSE DESTINATION share/doc/kometrix RENAME copyright)
+install(FILES ${CMAKE_BINARY_DIR}/packaging/org.kometrix.Kometrix.metainfo.xml DESTINATION share/metainfo)
+install(FILES ${PROJECT_SOURCE_DIR}/packaging/copyright DESTINATION ${doc})
+
+# The manual pages and the changelog, compressed the way Debian wants them
+# (gzip -9, without name or time stamp, so every build gives the same bytes).
+find_program(GZIP_EXECUTABLE gzip REQUIRED)
+set(KOMETRIX_PACKAGE_DOCS)
+function(kometrix_gzip input output)
+  add_custom_command(
+    OUTPUT ${output}
+    COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_BINARY_DIR}/packaging
+    COMMAND ${GZIP_EXECUTABLE} -9nc ${input} > ${output}
+    DEPENDS ${input}
+    COMMENT "Compressing ${input}")
+  set(KOMETRIX_PACKAGE_DOCS ${KOMETRIX_PACKAGE_DOCS} ${output} PARENT_SCOPE)
+endfunction()
+kometrix_gzip(${PROJECT_SOURCE_DIR}/packaging/kometrix.6 ${CMAKE_BINARY_DIR}/packaging/kometrix.6.gz)
+kometrix_gzip(${PROJECT_SOURCE_DIR}/packaging/kometrix.de.6 ${CMAKE_BINARY_DIR}/packaging/kometrix.de.6.gz)
+kometrix_gzip(${PROJECT_SOURCE_DIR}/packaging/changelog ${CMAKE_BINARY_DIR}/packaging/changelog.gz)
+add_custom_target(kometrix_package_docs ALL DEPENDS ${KOMETRIX_PACKAGE_DOCS})
+install(FILES ${CMAKE_BINARY_DIR}/packaging/kometrix.6.gz DESTINATION share/man/man6)
+install(FILES ${CMAKE_BINARY_DIR}/packaging/kometrix.de.6.gz DESTINATION share/man/de/man6 RENAME kometrix.6.gz)
+install(FILES ${CMAKE_BINARY_DIR}/packaging/changelog.gz DESTINATION ${doc})
 
 set(CPACK_PACKAGE_NAME kometrix)
 set(CPACK_PACKAGE_VENDOR "The Kometrix developers")
-set(CPACK_PACKAGE_CONTACT "The Kometrix developers <kometrix@example.org>")
+set(CPACK_PACKAGE_CONTACT "Kometrix-Entwickler <team@kometrix.org>")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "horizontally scrolling space shooter")
-set(CPACK_PACKAGE_DESCRIPTION "Kometrix is a German-language, single-player, horizontally
-scrolling space shooter: shoot the enemies before they ram you or slip
-past, collect the power-ups that clear the field, and survive the levels
-as the game grows faster.")
+# CPack puts the summary above this as the synopsis line.
+set(CPACK_DEBIAN_PACKAGE_DESCRIPTION "Kometrix is a German-language, single-player, horizontally scrolling
+space shooter: shoot the enemies before they ram you or slip past,
+collect the power-ups that clear the field, and survive the levels as
+the game grows faster.")
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
+set(CPACK_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS
+  OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION games)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
-set(CPACK_DEBIAN_PACKAGE_DEPENDS
-  "libsdl2-2.0-0 (>= 2.26), libsdl2-mixer-2.0-0 (>= 2.6), libsdl2-ttf-2.0-0 (>= 2.20), timgm6mb-soundfont, xfonts-base, libc6, libstdc++6")
-set(CPACK_DEBIAN_PACKAGE_HOMEPAGE "https://kometrix.example.org/")
+# The libraries come from the binary (dpkg-shlibdeps); the data packages
+# are named here: the General MIDI soundfont that plays the music. The
+# fonts are inside the program. The farewell box is drawn by SDL with the
+# X server's core fonts: without them it cannot open, the program says so
+# in one line and ends all the same, so they are recommended, not required.
+set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "timgm6mb-soundfont")
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "xfonts-base")
+set(CPACK_DEBIAN_PACKAGE_HOMEPAGE "${KOMETRIX_HOMEPAGE}")
 set(CPACK_STRIP_FILES ON)
 include(CPack)

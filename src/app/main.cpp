@@ -9,6 +9,8 @@
 #include "app/title.h"
 #include "assets/sprite_store.h"
 #include "game/world.h"
+#include "persist/highscore.h"
+#include "platform/end_signals.h"
 #include "platform/sdl_system.h"
 #include "ui/menus.h"
 
@@ -24,20 +26,28 @@ int main() {
         std::fprintf(stderr, "%s\n", error.c_str());
         return 1;
     }
+    ui::MenuHandler menus;
+    std::unique_ptr<game::World> world;
     try {
         auto [store, art] = pictures.get();
-        game::World world(*sys, std::move(store), std::move(art));
-        ui::MenuHandler menus;
-        world.Handler = &menus;
-        world.Sys.AddForm(world.Form1);
-        world.Sys.AddForm(world.Form3);
-        world.Sys.AddForm(world.Form4);
-        world.Sys.AddForm(world.Form5);
-        world.Sys.AddForm(world.Form6);
-        app::Form_Load(world);
-        app::RunProgram(world);
+        world = std::make_unique<game::World>(*sys, std::move(store), std::move(art));
+        world->Handler = &menus;
+        world->Sys.AddForm(world->Form1);
+        world->Sys.AddForm(world->Form3);
+        world->Sys.AddForm(world->Form4);
+        world->Sys.AddForm(world->Form5);
+        world->Sys.AddForm(world->Form6);
+        app::Form_Load(*world);
+        app::RunProgram(*world);
     } catch (const platform::ProgramEnd& end) {
         return end.ExitCode;
+    } catch (const platform::EndSignal& end) {
+        // Asked to end from outside (kill, Ctrl+C, the terminal closed): keep
+        // a better score, skip the farewell box, and end by that signal.
+        if (world) persist::SaveHighScore(*world);
+        world.reset();
+        sys.reset();
+        platform::EndBySignal(end.Signal);
     } catch (const std::exception& e) {
         std::fprintf(stderr, "kometrix: %s\n", e.what());
         return 1;

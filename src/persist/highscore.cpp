@@ -1,14 +1,16 @@
 #include "persist/highscore.h"
 
 #include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <random>
+#include <string_view>
 #include <system_error>
 
 namespace persist {
@@ -19,8 +21,13 @@ namespace {
 
 constexpr const char* kFileName = "Highscore";
 // The file holds one short line; a few kilobytes are more than any number
-// with its blanks.
+// with its blanks. A longer file is not ours to read: it counts as damaged.
 constexpr std::streamsize kReadLimit = 4096;
+// Temporary files of a save start with this, beside the file.
+constexpr std::string_view kTempPrefix = ".Highscore.";
+// A temporary file lives for the few milliseconds of one save; one older
+// than this was left by a save that crashed.
+constexpr auto kStaleAfter = std::chrono::minutes(1);
 
 // The folder that holds the file, for the directory lookup and the
 // temporary file beside it.
@@ -47,22 +54,53 @@ void Complain(const std::string& path, int error) {
     std::fprintf(stderr, "kometrix: highscore not saved to %s: %s\n", path.c_str(), std::strerror(error));
 }
 
+// Removes the temporary files that a crashed save left beside the file.
+// A fresh one may belong to a save of another copy of the game running just
+// now and is left alone; only ordinary files are touched (a symlink or a
+// folder of that name is never followed or removed).
+void RemoveStaleTemps(const fs::path& folder) {
+    std::error_code ec;
+    const auto now = fs::file_time_type::clock::now();
+    for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+        const std::string name = it->path().filename().string();
+        if (name.compare(0, kTempPrefix.size(), kTempPrefix) != 0) continue;
+        std::error_code statError;
+        if (!it->is_regular_file(statError) || it->is_symlink(statError)) continue;
+        const auto stamp = fs::last_write_time(it->path(), statError);
+        if (statError || now - stamp < kStaleAfter) continue;
+        fs::remove(it->path(), statError);
+    }
+}
+
+// Creates a new temporary file beside `path` with a name no one else holds.
+// The file gets the mode a plain creation would have (0666 less the umask),
+// without touching the process's umask, which other threads may read.
+int CreateTemp(const fs::path& folder, std::string* temp) {
+    static std::mt19937_64 names(std::random_device{}() ^ static_cast<uint64_t>(::getpid()));
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        char suffix[40];
+        std::snprintf(suffix, sizeof suffix, "%ld.%016llx", static_cast<long>(::getpid()),
+                      static_cast<unsigned long long>(names()));
+        *temp = (folder / (std::string(kTempPrefix) + suffix)).string();
+        const int fd = ::open(temp->c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0666);
+        if (fd >= 0 || errno != EEXIST) return fd;
+    }
+    errno = EEXIST;
+    return -1;
+}
+
 // Writes the bytes to a temporary file beside `path`, makes them durable and
 // renames the file over `path`: a crash or a full disk leaves either the old
 // file or the new one, never a cut one. Returns 0 or the errno of the
 // failing step.
 int WriteAtomically(const std::string& path, const std::string& bytes) {
-    std::string temp = (FolderOf(path) / ".Highscore.XXXXXX").string();
-    const int fd = ::mkstemp(temp.data());
+    const fs::path folder = FolderOf(path);
+    RemoveStaleTemps(folder);
+    std::string temp;
+    const int fd = CreateTemp(folder, &temp);
     if (fd < 0) return errno;
 
     int error = 0;
-    // mkstemp makes the file private; give it the mode a plain creation
-    // would have had.
-    const mode_t mask = ::umask(0);
-    ::umask(mask);
-    if (::fchmod(fd, 0666 & ~mask) != 0) error = errno;
-
     size_t written = 0;
     while (error == 0 && written < bytes.size()) {
         const ssize_t n = ::write(fd, bytes.data() + written, bytes.size() - written);
@@ -81,7 +119,7 @@ int WriteAtomically(const std::string& path, const std::string& bytes) {
         return error;
     }
     // Make the rename itself durable as well (best effort).
-    const int dir = ::open(FolderOf(path).c_str(), O_RDONLY | O_DIRECTORY);
+    const int dir = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (dir >= 0) {
         ::fsync(dir);
         ::close(dir);
@@ -110,8 +148,10 @@ void LoadHighScore(game::World& w) {
 
     std::ifstream in(path, std::ios::binary);
     if (!in) return;
-    std::string content(static_cast<size_t>(kReadLimit), '\0');
-    in.read(content.data(), kReadLimit);
+    // One byte more than the window tells a file that is too long.
+    std::string content(static_cast<size_t>(kReadLimit) + 1, '\0');
+    in.read(content.data(), kReadLimit + 1);
+    if (in.gcount() > kReadLimit) return;  // damaged: longer than any line of ours
     content.resize(static_cast<size_t>(in.gcount()));
     // Empty, no number first, or out of range: HighScore stays, and the file
     // is left alone until a better score is saved.

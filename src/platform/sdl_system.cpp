@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "game/arith.h"
+#include "platform/end_signals.h"
 #include "platform/sdl_audio.h"
 #include "platform/sdl_text.h"
 
@@ -427,6 +428,7 @@ SDL_DisplayMode SdlSystem::DisplaySize() {
 // --- events and time ---------------------------------------------------------
 
 std::vector<Event> SdlSystem::PollEvents() {
+    ThrowIfEndSignal();
     std::vector<Event> out;
     bool closing = false;
     SDL_PumpEvents();
@@ -438,7 +440,7 @@ std::vector<Event> SdlSystem::PollEvents() {
         for (int i = 0; i < n; ++i) {
             const SDL_Event& e = batch[i];
             switch (e.type) {
-                case SDL_QUIT:  // the last window closed, or SIGTERM/SIGINT
+                case SDL_QUIT:  // the last window closed (signals are ours, not SDL's)
                     closing = true;
                     break;
                 case SDL_WINDOWEVENT: {
@@ -542,7 +544,14 @@ void SdlSystem::FlushKeys() {
 
 void SdlSystem::Sleep(int ms) {
     if (ms <= 0) return;
-    std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+    // In short steps, so that a signal ends even the long pause of a
+    // level-up within a fraction of a second.
+    using namespace std::chrono;
+    const auto until = steady_clock::now() + milliseconds(ms);
+    for (auto now = steady_clock::now(); now < until; now = steady_clock::now()) {
+        std::this_thread::sleep_until(std::min(until, now + milliseconds(50)));
+        ThrowIfEndSignal();
+    }
 }
 
 void SdlSystem::WaitNextFrame() {
@@ -650,7 +659,12 @@ MessageBoxResult SdlSystem::MessageBox(const std::string& text, const std::strin
     data.numbuttons = 2;
     data.buttons = buttons;
     int pressed = -1;
-    if (SDL_ShowMessageBox(&data, &pressed) != 0) {
+    int shown;
+    {
+        const ModalScope modal;
+        shown = SDL_ShowMessageBox(&data, &pressed);
+    }
+    if (shown != 0) {
         ReportOnce(reportedBox_, "cannot show a message box");
         pressed = -1;
     }
@@ -736,6 +750,10 @@ std::unique_ptr<System> CreateSdlSystem(std::string* error) {
     if (x11 && !std::getenv("WAYLAND_DISPLAY") && !std::getenv("SDL_VIDEODRIVER"))
         SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11");
     SDL_SetHint(SDL_HINT_APP_NAME, "Kometrix");
+    // SDL would turn SIGTERM and SIGINT into a quit event, which the game
+    // could not tell from the window's close; the game catches them itself.
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+    CatchEndSignals();
 
     const std::string cannotOpen =
         std::string("kometrix: cannot open the display") + (x11 ? std::string(" ") + x11 : "");

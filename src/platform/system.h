@@ -31,7 +31,7 @@ struct Event {
         KeyDown,  // Key holds the virtual-key code (auto-repeats included)
         KeyUp,
         Click,    // Target and X, Y (form pixels) name where
-        Close,    // the player asked to close the game window (or SIGTERM)
+        Close,    // the player asked to close the game window
         Timer,    // one tick of the one-second timer (at most one pending)
     };
     Kind Type = Kind::KeyDown;

@@ -4,7 +4,7 @@
 
 namespace ui {
 
-const char* const kHomepage = "https://kometrix.example.org/";
+const char* const kHomepage = KOMETRIX_HOMEPAGE;
 
 std::string CreditsText() {
     const std::string crlf = "\r\n";

@@ -1,9 +1,10 @@
 """The program meets a poor environment and plays on: no sound device, no
 soundfont for the music, no Sound folder, a Highscore file that holds no
-number or is a directory, a program folder it may not write to, and a
-SIGTERM in the middle of a game. Each case has a program folder of its own;
-every one must show the title, play a game and leave through the farewell
-box with status 0."""
+number or is a directory, a program folder it may not write to. Each of
+these cases has a program folder of its own; every one must show the title,
+play a game and leave through the farewell box with status 0. And SIGTERM,
+SIGINT or SIGHUP in the middle of a game: the score is kept and the program
+ends at once, without the box."""
 
 import array
 import os
@@ -234,35 +235,46 @@ def read_only_folder(ctx):
         shutil.rmtree(home, ignore_errors=True)
 
 
-def sigterm_in_game(ctx):
-    """SIGTERM during a game runs the exit sequence: the farewell box, and
-    the points of the game running are saved."""
-    with harness.Game(highscore=b" 0 \r\n") as g:
-        before = harness.file_state(g.highscore_path())
-        g.start()
-        g.wait_window("^Hauptmenue$")
-        start_game(g)
-        scored = make_points(g)
-        if g.game_over_shown():
-            # Three hits before any points showed: the signal now meets the
-            # game-over screen, which runs the same exit sequence.
-            print("SIGTERM: the game ended before the signal")
-        g.proc.send_signal(signal.SIGTERM)
-        g.answer_box(g.wait_box("Bye"), "Escape")
-        code = g.wait_exit(10)
-        if code != 0:
-            raise E2EError("exit status %d after SIGTERM" % code)
-        if not scored:
-            print("SIGTERM: no points made, checking only that the file is unchanged")
-            if harness.file_state(g.highscore_path()) != before:
-                raise E2EError("the highscore file changed without points")
-            return
-        if stored_score(g.highscore_path()) <= 0:
-            raise E2EError("the points of the interrupted game were not saved")
+def end_signal_in_game(sig):
+    """A signal asking the program to end (kill, timeout, Ctrl+C, a closed
+    terminal) during a game: the points of the game running are saved, no
+    farewell box opens, and the program is gone within a second, ended by
+    that very signal."""
+    def case(ctx):
+        with harness.Game(highscore=b" 0 \r\n") as g:
+            before = harness.file_state(g.highscore_path())
+            g.start()
+            g.wait_window("^Hauptmenue$")
+            start_game(g)
+            scored = make_points(g)
+            if g.game_over_shown():
+                print("%s: the game ended before the signal" % sig.name)
+            sent = time.time()
+            g.proc.send_signal(sig)
+            try:
+                code = g.wait_exit(1.0)
+            except Exception:  # noqa: BLE001 - still running after a second
+                box = g.find_by_title("Bye")
+                raise E2EError("%s: still running after a second%s" % (
+                    sig.name, " with the farewell box open" if box else ""))
+            took = time.time() - sent
+            if code != -sig:
+                raise E2EError("%s: exit status %d, not ended by the signal; stderr: %s"
+                               % (sig.name, code, g.stderr()))
+            print("%s: ended in %.2f s" % (sig.name, took))
+            if not scored:
+                print("%s: no points made, checking only that the file is unchanged" % sig.name)
+                if harness.file_state(g.highscore_path()) != before:
+                    raise E2EError("the highscore file changed without points")
+                return
+            if stored_score(g.highscore_path()) <= 0:
+                raise E2EError("%s: the points of the interrupted game were not saved" % sig.name)
+    case.__name__ = "%s_in_game" % sig.name.lower()
+    return case
 
 
 CASES = [no_sound_folder, garbage_highscore, highscore_is_directory, no_sound_device, no_soundfont,
-         read_only_folder, sigterm_in_game]
+         read_only_folder] + [end_signal_in_game(s) for s in (signal.SIGTERM, signal.SIGINT, signal.SIGHUP)]
 
 
 def test():

@@ -1,5 +1,8 @@
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <unistd.h>
+
+#include <atomic>
 
 #include <chrono>
 #include <filesystem>
@@ -13,9 +16,21 @@
 #include "game/test_world.h"
 #include "persist/highscore.h"
 
+// Every umask() call of the program under test lands here (the definition
+// in the test program comes before the C library's), so a test can see that
+// saving leaves the process-wide mask alone.
+std::atomic<int> g_umaskCalls{0};
+extern "C" mode_t umask(mode_t mask) noexcept {
+    ++g_umaskCalls;
+    return static_cast<mode_t>(::syscall(SYS_umask, mask));
+}
+
 namespace {
 
 namespace fs = std::filesystem;
+
+// Sets the mask without going through umask().
+mode_t SetMask(mode_t mask) { return static_cast<mode_t>(::syscall(SYS_umask, mask)); }
 
 // --- the file's text ----------------------------------------------------------
 
@@ -214,7 +229,7 @@ TEST_F(HighScoreFileTest, AReadOnlyProgramFolderSendsTheFileToThePlayersFolder) 
 TEST_F(HighScoreFileTest, AnInstalledProgramNeverWritesBesideItself) {
     // /usr/lib is writable for root, and still not the place for a score.
     sys.SetPrefPath((folder_ / "pref" / "").string());
-    sys.SetBasePath("/usr/lib/kometrix/");
+    sys.SetBasePath("/usr/lib/games/kometrix/");
     EXPECT_EQ(persist::HighScorePath(sys), (folder_ / "pref" / "Highscore").string());
 }
 
@@ -230,6 +245,73 @@ TEST_F(HighScoreFileTest, TheGameOverSavesABetterScore) {
     game::EndGame(w);
     EXPECT_EQ(w.S.HighScore, 2500);
     EXPECT_EQ(Content(), " 2500 \r\n");
+}
+
+// A file longer than the 4 KiB read window is not a highscore line: it is
+// damaged, read as nothing and left as it is.
+struct Window {
+    const char* name;
+    std::string content;
+    int32_t value;
+};
+class ReadWindowTest : public HighScoreFileTest, public ::testing::WithParamInterface<Window> {};
+
+TEST_P(ReadWindowTest, LongerThanTheWindowIsDamaged) {
+    Write(GetParam().content);
+    persist::LoadHighScore(w);
+    EXPECT_EQ(w.S.HighScore, GetParam().value);
+    EXPECT_EQ(Content(), GetParam().content);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Sizes, ReadWindowTest,
+    ::testing::Values(Window{"NumberCutByTheWindow", std::string(4094, ' ') + "1234", 0},
+                      Window{"NumberEndingAtTheWindow", std::string(4092, ' ') + "1234", 1234},
+                      Window{"OneByteOver", std::string(4092, ' ') + "1234\n", 0},
+                      Window{"LineThenPadding", " 77 \r\n" + std::string(5000, 'x'), 0},
+                      Window{"LineThenPaddingToTheWindow", " 77 \r\n" + std::string(4090, 'x'), 77}),
+    [](const ::testing::TestParamInfo<Window>& info) { return info.param.name; });
+
+TEST_F(HighScoreFileTest, SavingLeavesTheUmaskAloneAndHonoursIt) {
+    const mode_t before = SetMask(027);
+    g_umaskCalls = 0;
+    w.S.Score = 900;
+    persist::SaveHighScore(w);
+    EXPECT_EQ(g_umaskCalls.load(), 0);
+    const mode_t during = SetMask(before);
+    EXPECT_EQ(during, 027);
+    struct stat st {};
+    ASSERT_EQ(::stat(File().c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0640);
+    EXPECT_EQ(Content(), " 900 \r\n");
+}
+
+TEST_F(HighScoreFileTest, AStaleTempFileIsRemovedAFreshOneAndOtherThingsStay) {
+    auto age = [&](const fs::path& p, std::chrono::minutes m) {
+        fs::last_write_time(p, fs::file_time_type::clock::now() - m);
+    };
+    std::ofstream(folder_ / ".Highscore.a1B2c3", std::ios::binary) << " 99";  // a crashed save
+    age(folder_ / ".Highscore.a1B2c3", std::chrono::minutes(120));
+    std::ofstream(folder_ / ".Highscore.4242.0f", std::ios::binary) << " 98";  // another copy saving now
+    fs::create_directory(folder_ / ".Highscore.dir");
+    age(folder_ / ".Highscore.dir", std::chrono::minutes(120));
+    const fs::path outside = folder_ / "keep";
+    std::ofstream(outside, std::ios::binary) << "keep";
+    age(outside, std::chrono::minutes(120));
+    fs::create_symlink(outside, folder_ / ".Highscore.link");
+
+    // The loader reads only the file named exactly Highscore.
+    persist::LoadHighScore(w);
+    EXPECT_EQ(w.S.HighScore, 0);
+
+    w.S.Score = 5;
+    persist::SaveHighScore(w);
+    EXPECT_EQ(Content(), " 5 \r\n");
+    EXPECT_FALSE(fs::exists(folder_ / ".Highscore.a1B2c3"));
+    EXPECT_TRUE(fs::exists(folder_ / ".Highscore.4242.0f"));
+    EXPECT_TRUE(fs::is_directory(folder_ / ".Highscore.dir"));
+    EXPECT_TRUE(fs::is_symlink(folder_ / ".Highscore.link"));
+    EXPECT_EQ(Content("keep"), "keep");
 }
 
 }  // namespace

@@ -3,6 +3,9 @@
 // a mask from any sprite: pure black is the only transparent colour).
 #pragma once
 
+#include <cstdint>
+#include <vector>
+
 #include "assets/art/art_kit.h"
 
 namespace assets::art {
@@ -24,6 +27,9 @@ Image PaintStarfield2();  // 2000 x 350
 
 // Window art (window_art.cpp).
 Image PaintIcon();         // 32 x 32, at most 16 colours
+// The icon's ship drawn for size x size pixels (desktop icons); `alpha`
+// receives 255 where the ship is and 0 for space, row by row.
+Image PaintIconAt(int size, std::vector<uint8_t>* alpha);
 Image PaintBanner();       // 32 x 155
 Image PaintMenuTexture();  // 256 x 256, tiles seamlessly
 enum class ArrowDirection { Left, Up, Right, Down };

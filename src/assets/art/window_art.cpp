@@ -1,5 +1,6 @@
 // The pictures of the windows: the game icon, the title banner, the glass
 // lattice of the menu frames and the four arrows of the information screen.
+#include <algorithm>
 #include <array>
 #include <string_view>
 
@@ -254,10 +255,10 @@ std::vector<Vec> RightArrow(float len, float thick) {
 
 }  // namespace
 
-// A grey starship facing right, painted in the ship painter's manner and then
-// held to the sixteen colours of the icon.
-Image PaintIcon() {
-    ShipPainter p(32, 32);
+namespace {
+
+// The icon's ship, drawn in a 32-unit square, at any scale.
+void AddIconShip(ShipPainter& p) {
     p.SetSheen(0.08f);
     const float axis = 16.f;
     size_t upper = p.Mark();
@@ -267,15 +268,65 @@ Image PaintIcon() {
     p.Panel("hull", {{3, 13.2f}, {11, 11.2f}, {24, 12.6f}, {31.6f, 16}, {24, 19.4f}, {11, 20.8f}, {3, 18.8f}},
             m::kHull, 1.4f);
     p.Dome("canopy", {22, 16}, 3.6f, 1.8f, m::kGlass);
+}
+
+// The lights set by hand after painting: the canopy's glint, the engines'
+// glow and the red light on the upper wing, as (x, y) in the 32-unit square.
+struct IconLight {
+    int X, Y;
+    uint32_t Colour;
+};
+constexpr std::array<IconLight, 6> kIconLights{{{21, 15, 0xFFFFFF},
+                                                {0, 13, 0xF0FAFF},
+                                                {0, 18, 0xF0FAFF},
+                                                {1, 13, 0x5AB4FF},
+                                                {1, 18, 0x5AB4FF},
+                                                {8, 4, 0xFF5040}}};
+
+}  // namespace
+
+// A grey starship facing right, painted in the ship painter's manner and then
+// held to the sixteen colours of the icon.
+Image PaintIcon() {
+    ShipPainter p(32, 32);
+    AddIconShip(p);
     Image img = p.Render();
-    img.Set(21, 15, 0xFFFFFF);
-    img.Set(0, 13, 0xF0FAFF);
-    img.Set(0, 18, 0xF0FAFF);
-    img.Set(1, 13, 0x5AB4FF);
-    img.Set(1, 18, 0x5AB4FF);
-    img.Set(8, 4, 0xFF5040);
+    for (const IconLight& l : kIconLights) img.Set(l.X, l.Y, l.Colour);
     for (int y = 0; y < img.Height(); ++y)
         for (int x = 0; x < img.Width(); ++x) img.Set(x, y, Nearest(img.At(x, y), kIconPalette));
+    return img;
+}
+
+Image PaintIconAt(int size, std::vector<uint8_t>* alpha) {
+    // The same ship drawn afresh for the size: outlines, chamfers and domes
+    // are laid out at that scale, so small sizes stay crisp and large ones
+    // get their detail, instead of the 32-pixel picture blown up.
+    const float scale = static_cast<float>(size) / 32.f;
+    ShipPainter p(size, size, scale);
+    AddIconShip(p);
+    std::vector<int> owners;
+    Image img = p.Render(&owners);
+    // Each light fills its unit square: one pixel at small sizes, a round
+    // spot where the square spans several pixels.
+    const int cell = std::max(1, static_cast<int>(scale));
+    const float radius = static_cast<float>(cell) / 2.f;
+    for (const IconLight& l : kIconLights) {
+        const int x0 = static_cast<int>(static_cast<float>(l.X) * scale + (scale - static_cast<float>(cell)) / 2.f);
+        const int y0 = static_cast<int>(static_cast<float>(l.Y) * scale + (scale - static_cast<float>(cell)) / 2.f);
+        for (int y = y0; y < y0 + cell; ++y)
+            for (int x = x0; x < x0 + cell; ++x) {
+                if (x < 0 || y < 0 || x >= size || y >= size) continue;
+                const float dx = static_cast<float>(x - x0) + 0.5f - radius;
+                const float dy = static_cast<float>(y - y0) + 0.5f - radius;
+                if (cell >= 3 && dx * dx + dy * dy > radius * radius) continue;
+                img.Set(x, y, l.Colour);
+                owners[static_cast<size_t>(y) * size + x] = 0;
+            }
+    }
+    if (alpha) {
+        alpha->assign(static_cast<size_t>(size) * size, 0);
+        for (size_t i = 0; i < owners.size(); ++i) (*alpha)[i] = owners[i] >= 0 ? 255 : 0;
+    }
     return img;
 }
 
