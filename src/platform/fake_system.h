@@ -63,6 +63,12 @@ public:
     };
     std::vector<TextDraw> TextDraws;         // every DrawText call in full
     bool TimerEnabled() const { return timerEnabled_; }
+    // The picture of a form's window as last presented, or null before the
+    // first presentation.
+    const Image* Presented(const Form& form) const {
+        auto it = backs_.find(&form);
+        return it == backs_.end() ? nullptr : &it->second;
+    }
 
     // --- System ----------------------------------------------------------
     void AddForm(Form& form) override { forms_.push_back(&form); }

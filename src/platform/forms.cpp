@@ -144,40 +144,17 @@ constexpr uint32_t kChromeDark = Rgb(64, 64, 64);
 constexpr int kToggleSize = 13;  // the tick box and the round selector
 constexpr int kToggleGap = 4;    // between them and the caption
 
-// A label's caption, on its first line, aligned in its box and clipped to
-// it. The face has the proportions the layout was made for, so every
-// caption of the windows fits its box; an auto-sized label's box is its
-// caption's own (FitAutoSize).
 void DrawCaption(const Control& c, Image& dst, Rect box, TextRenderer& text) {
-    if (c.Caption.empty()) return;
-    const Rect clip = box;
-    const int w = text.TextWidth(c.Caption, c.Font);
-    if (c.Framed) box = Rect{box.X + 2, box.Y, box.W - 4, box.H};  // keep clear of the frame
-    int x = box.X;
-    if (!c.AutoSize) {
-        if (c.Alignment == Align::Center) x = box.X + (box.W - w) / 2;
-        if (c.Alignment == Align::Right) x = box.X + box.W - w;
-    }
-    DrawTextClipped(text, dst, clip, x, box.Y, c.Caption, c.Font, c.ForeColor);
+    const Rect clip = CaptionClip(c, box);
+    for (const CaptionLine& line : CaptionLayout(c, box, text))
+        DrawTextClipped(text, dst, clip, line.Place.X, line.Place.Y, line.Text, c.Font, c.ForeColor);
 }
 
 void DrawButton(const Control& c, Image& dst, Rect box, TextRenderer& text) {
     dst.FillRect(box, c.BackColor);
     Edge(dst, box, c.BorderColor, Mix(c.BackColor, c.BorderColor, 1, 2), Mix(c.BackColor, kBlack, 1, 3),
          kBlack);
-    const Rect face{box.X + 1, box.Y + 1, box.W - 2, box.H - 2};
-    // The caption keeps its font and wraps at its spaces onto centred lines
-    // inside the face, with a pixel of margin on either side of the edge.
-    const int room = box.W - 6;
-    const FontSpec& font = c.Font;
-    const std::vector<std::string> lines = WrapWords(c.Caption, room, font, text);
-    const int lh = text.LineHeight(font);
-    int y = box.Y + (box.H - lh * static_cast<int>(lines.size())) / 2;
-    for (const auto& line : lines) {
-        const int x = box.X + (box.W - text.TextWidth(line, font)) / 2;
-        DrawTextClipped(text, dst, face, x, y, line, font, c.ForeColor);
-        y += lh;
-    }
+    DrawCaption(c, dst, box, text);
 }
 
 void DrawToggle(const Control& c, Image& dst, Rect box, TextRenderer& text) {
@@ -201,11 +178,57 @@ void DrawToggle(const Control& c, Image& dst, Rect box, TextRenderer& text) {
         Disc(dst, cx, cy, s / 2.0 - 2, kChromeLight, kChromeLight);
         if (c.Value) Disc(dst, cx, cy, 2.25, kBlack, kBlack);
     }
-    const int lh = text.LineHeight(c.Font);
-    DrawTextClipped(text, dst, box, box.X + s + kToggleGap, box.Y + (box.H - lh) / 2, c.Caption, c.Font,
-                    c.ForeColor);
+    DrawCaption(c, dst, box, text);
 }
 }  // namespace
+
+std::vector<CaptionLine> CaptionLayout(const Control& c, Rect box, TextRenderer& text) {
+    std::vector<CaptionLine> out;
+    if (c.Caption.empty()) return out;
+    const FontSpec& font = c.Font;
+    const int lh = text.LineHeight(font);
+    auto line = [&](std::string s, int x, int y) {
+        const int w = text.TextWidth(s, font);
+        out.push_back(CaptionLine{std::move(s), Rect{x, y, w, lh}});
+    };
+    switch (c.Kind) {
+        case ControlKind::Label: {
+            // One line at the top of the box, aligned in it; an auto-sized
+            // label's box is its caption's own (FitAutoSize).
+            if (c.Framed) box = Rect{box.X + 2, box.Y, box.W - 4, box.H};  // clear of the frame
+            const int w = text.TextWidth(c.Caption, font);
+            int x = box.X;
+            if (!c.AutoSize && c.Alignment == Align::Center) x = box.X + (box.W - w) / 2;
+            if (!c.AutoSize && c.Alignment == Align::Right) x = box.X + box.W - w;
+            line(c.Caption, x, box.Y);
+            break;
+        }
+        case ControlKind::Button: {
+            // The caption keeps its font and wraps at its spaces onto centred
+            // lines, with a pixel of margin inside the two-pixel edge.
+            const std::vector<std::string> lines = WrapWords(c.Caption, box.W - 6, font, text);
+            int y = box.Y + (box.H - lh * static_cast<int>(lines.size())) / 2;
+            for (const auto& s : lines) {
+                line(s, box.X + (box.W - text.TextWidth(s, font)) / 2, y);
+                y += lh;
+            }
+            break;
+        }
+        case ControlKind::CheckBox:
+        case ControlKind::OptionButton:
+            // Right of the selector, centred in the box's height.
+            line(c.Caption, box.X + kToggleSize + kToggleGap, box.Y + (box.H - lh) / 2);
+            break;
+        default:
+            break;
+    }
+    return out;
+}
+
+Rect CaptionClip(const Control& c, Rect box) {
+    if (c.Kind == ControlKind::Button) return Rect{box.X + 1, box.Y + 1, box.W - 2, box.H - 2};  // the face
+    return box;
+}
 
 Form::Form(std::string name, int innerWidth, int innerHeight, uint32_t backColor)
     : name_(std::move(name)), width_(innerWidth), height_(innerHeight), back_(backColor) {

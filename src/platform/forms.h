@@ -145,6 +145,17 @@ public:
     virtual int LineHeight(const FontSpec& font) = 0;
 };
 
+// Where a control's caption goes when the control stands at `box`: one
+// line of text each (a button's caption may wrap onto several), with the
+// place and size of each line as the renderer measures it. Captions are
+// drawn clipped to CaptionClip (the box; a button's face).
+struct CaptionLine {
+    std::string Text;
+    Rect Place;
+};
+std::vector<CaptionLine> CaptionLayout(const Control& c, Rect box, TextRenderer& text);
+Rect CaptionClip(const Control& c, Rect box);
+
 // Draws one control into `box` of dst (box is the control's place there).
 void DrawControl(const Control& c, Image& dst, Rect box, TextRenderer& text);
 
