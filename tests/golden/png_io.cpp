@@ -3,17 +3,9 @@
 #include <png.h>
 
 #include <cstdio>
-#include <memory>
 #include <vector>
 
 namespace golden {
-
-namespace {
-struct FileCloser {
-    void operator()(std::FILE* f) const { std::fclose(f); }
-};
-using File = std::unique_ptr<std::FILE, FileCloser>;
-}  // namespace
 
 bool ReadPng(const std::string& path, platform::Image& image, std::string* error) {
     png_image png{};
