@@ -68,14 +68,21 @@ bool FakeSystem::MusicOpenAndPlay(const std::string& fullPath) {
     return true;
 }
 
-void FakeSystem::DrawText(Image&, int, int, std::string_view text, const FontSpec&, uint32_t) {
+void FakeSystem::DrawText(Image& dst, int x, int y, std::string_view text, const FontSpec& font,
+                          uint32_t rgb) {
     TextsDrawn.emplace_back(text);
+    TextDraws.push_back(TextDraw{std::string(text), x, y, font, rgb, &dst});
+    if (RealText) RealText->DrawText(dst, x, y, text, font, rgb);
 }
 
-int FakeSystem::TextWidth(std::string_view text, const FontSpec&) {
+int FakeSystem::TextWidth(std::string_view text, const FontSpec& font) {
+    if (RealText) return RealText->TextWidth(text, font);
     return static_cast<int>(text.size()) * CharWidth;
 }
 
-int FakeSystem::LineHeight(const FontSpec& font) { return FontPixelSize(font.Points) + 3; }
+int FakeSystem::LineHeight(const FontSpec& font) {
+    if (RealText) return RealText->LineHeight(font);
+    return FontPixelSize(font.Points) + 3;
+}
 
 }  // namespace platform

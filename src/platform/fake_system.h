@@ -35,6 +35,9 @@ public:
     void SetPrefPath(std::string p) { pref_ = std::move(p); }
     // Fixed-width stand-in font: each character is this many pixels wide.
     int CharWidth = 7;
+    // When set, texts are drawn and measured by this renderer instead (the
+    // real face, for pictures composed exactly as the player sees them).
+    TextRenderer* RealText = nullptr;
 
     // --- records -----------------------------------------------------------
     std::vector<int> Sleeps;                // every Sleep, as asked
@@ -51,7 +54,21 @@ public:
     struct Clip { int L, T, R, B; };
     std::vector<Clip> Clips;
     std::vector<std::string> TextsDrawn;     // every DrawText call's text
+    struct TextDraw {
+        std::string Text;
+        int X = 0, Y = 0;               // top-left corner, pixels of Target
+        FontSpec Font;                  // size in points, weight
+        uint32_t Rgb = 0;
+        const Image* Target = nullptr;  // the image drawn into
+    };
+    std::vector<TextDraw> TextDraws;         // every DrawText call in full
     bool TimerEnabled() const { return timerEnabled_; }
+    // The picture of a form's window as last presented, or null before the
+    // first presentation.
+    const Image* Presented(const Form& form) const {
+        auto it = backs_.find(&form);
+        return it == backs_.end() ? nullptr : &it->second;
+    }
 
     // --- System ----------------------------------------------------------
     void AddForm(Form& form) override { forms_.push_back(&form); }

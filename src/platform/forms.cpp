@@ -22,33 +22,6 @@ bool Windowed(ControlKind k) {
            k == ControlKind::OptionButton;
 }
 
-bool HasCaptionRoom(ControlKind k) {
-    return k == ControlKind::Label || k == ControlKind::CheckBox || k == ControlKind::OptionButton;
-}
-
-// The area a control may paint. Our face is wider than the one the layout was
-// measured with, so a caption may run past its box: an auto-sized label grows
-// to the right and downwards, other captions get half their box's width of
-// room on the side they grow to. Captions are clipped to this area, and every
-// change marks all of it, so nothing of an old caption is ever left behind.
-Rect PaintBox(const Control& c) {
-    Rect r = c.Box;
-    if (!HasCaptionRoom(c.Kind)) return r;
-    if (c.Kind == ControlKind::Label && c.AutoSize) {
-        r.W += r.W;
-        r.H += 8;
-        return r;
-    }
-    const int extra = r.W / 2;
-    switch (c.Kind == ControlKind::Label ? c.Alignment : Align::Left) {
-        case Align::Left: break;
-        case Align::Center: r.X -= extra / 2; break;
-        case Align::Right: r.X -= extra; break;
-    }
-    r.W += extra;
-    return r;
-}
-
 Rect ShapeBoxFromTwips(const Control& c) {
     Rect r = c.Box;
     r.Y = game::RoundHalfEven(static_cast<double>(c.TopTwips) / kTwipsPerPixel);
@@ -171,47 +144,20 @@ constexpr uint32_t kChromeDark = Rgb(64, 64, 64);
 constexpr int kToggleSize = 13;  // the tick box and the round selector
 constexpr int kToggleGap = 4;    // between them and the caption
 
-void DrawCaption(const Control& c, Image& dst, Rect box, Rect paint, TextRenderer& text) {
-    if (c.Caption.empty()) return;
-    const int w = text.TextWidth(c.Caption, c.Font);
-    if (c.Framed) box = Rect{box.X + 2, box.Y, box.W - 4, box.H};  // keep clear of the frame
-    int x = box.X;
-    if (!c.AutoSize) {
-        if (c.Alignment == Align::Center) x = box.X + (box.W - w) / 2;
-        if (c.Alignment == Align::Right) x = box.X + box.W - w;
-    }
-    DrawTextClipped(text, dst, paint, x, box.Y, c.Caption, c.Font, c.ForeColor);
+void DrawCaption(const Control& c, Image& dst, Rect box, TextRenderer& text) {
+    const Rect clip = CaptionClip(c, box);
+    for (const CaptionLine& line : CaptionLayout(c, box, text))
+        DrawTextClipped(text, dst, clip, line.Place.X, line.Place.Y, line.Text, c.Font, c.ForeColor);
 }
 
 void DrawButton(const Control& c, Image& dst, Rect box, TextRenderer& text) {
     dst.FillRect(box, c.BackColor);
     Edge(dst, box, c.BorderColor, Mix(c.BackColor, c.BorderColor, 1, 2), Mix(c.BackColor, kBlack, 1, 3),
          kBlack);
-    const Rect face{box.X + 1, box.Y + 1, box.W - 2, box.H - 2};
-    // The caption wraps at its spaces onto centred lines. A word that still
-    // does not fit with a little margin (our face runs wider than the one the
-    // button was laid out for) is set a pixel or two smaller, never clipped.
-    const int room = box.W - 6;
-    FontSpec font = c.Font;
-    std::vector<std::string> lines;
-    for (int step = 0; step <= 2; ++step) {
-        font.Points = c.Font.Points - 0.75 * step;  // 0.75 pt is one pixel at 96 dpi
-        lines = WrapWords(c.Caption, room, font, text);
-        int widest = 0;
-        for (const auto& line : lines) widest = std::max(widest, text.TextWidth(line, font));
-        const int height = text.LineHeight(font) * static_cast<int>(lines.size());
-        if (widest <= room && height <= box.H - 4) break;
-    }
-    const int lh = text.LineHeight(font);
-    int y = box.Y + (box.H - lh * static_cast<int>(lines.size())) / 2;
-    for (const auto& line : lines) {
-        const int x = box.X + (box.W - text.TextWidth(line, font)) / 2;
-        DrawTextClipped(text, dst, face, x, y, line, font, c.ForeColor);
-        y += lh;
-    }
+    DrawCaption(c, dst, box, text);
 }
 
-void DrawToggle(const Control& c, Image& dst, Rect box, Rect paint, TextRenderer& text) {
+void DrawToggle(const Control& c, Image& dst, Rect box, TextRenderer& text) {
     dst.FillRect(box, c.BackColor);
     const int s = kToggleSize;
     const int top = box.Y + (box.H - s) / 2;
@@ -232,11 +178,57 @@ void DrawToggle(const Control& c, Image& dst, Rect box, Rect paint, TextRenderer
         Disc(dst, cx, cy, s / 2.0 - 2, kChromeLight, kChromeLight);
         if (c.Value) Disc(dst, cx, cy, 2.25, kBlack, kBlack);
     }
-    const int lh = text.LineHeight(c.Font);
-    DrawTextClipped(text, dst, paint, box.X + s + kToggleGap, box.Y + (box.H - lh) / 2, c.Caption, c.Font,
-                    c.ForeColor);
+    DrawCaption(c, dst, box, text);
 }
 }  // namespace
+
+std::vector<CaptionLine> CaptionLayout(const Control& c, Rect box, TextRenderer& text) {
+    std::vector<CaptionLine> out;
+    if (c.Caption.empty()) return out;
+    const FontSpec& font = c.Font;
+    const int lh = text.LineHeight(font);
+    auto line = [&](std::string s, int x, int y) {
+        const int w = text.TextWidth(s, font);
+        out.push_back(CaptionLine{std::move(s), Rect{x, y, w, lh}});
+    };
+    switch (c.Kind) {
+        case ControlKind::Label: {
+            // One line at the top of the box, aligned in it; an auto-sized
+            // label's box is its caption's own (FitAutoSize).
+            if (c.Framed) box = Rect{box.X + 2, box.Y, box.W - 4, box.H};  // clear of the frame
+            const int w = text.TextWidth(c.Caption, font);
+            int x = box.X;
+            if (!c.AutoSize && c.Alignment == Align::Center) x = box.X + (box.W - w) / 2;
+            if (!c.AutoSize && c.Alignment == Align::Right) x = box.X + box.W - w;
+            line(c.Caption, x, box.Y);
+            break;
+        }
+        case ControlKind::Button: {
+            // The caption keeps its font and wraps at its spaces onto centred
+            // lines, with a pixel of margin inside the two-pixel edge.
+            const std::vector<std::string> lines = WrapWords(c.Caption, box.W - 6, font, text);
+            int y = box.Y + (box.H - lh * static_cast<int>(lines.size())) / 2;
+            for (const auto& s : lines) {
+                line(s, box.X + (box.W - text.TextWidth(s, font)) / 2, y);
+                y += lh;
+            }
+            break;
+        }
+        case ControlKind::CheckBox:
+        case ControlKind::OptionButton:
+            // Right of the selector, centred in the box's height.
+            line(c.Caption, box.X + kToggleSize + kToggleGap, box.Y + (box.H - lh) / 2);
+            break;
+        default:
+            break;
+    }
+    return out;
+}
+
+Rect CaptionClip(const Control& c, Rect box) {
+    if (c.Kind == ControlKind::Button) return Rect{box.X + 1, box.Y + 1, box.W - 2, box.H - 2};  // the face
+    return box;
+}
 
 Form::Form(std::string name, int innerWidth, int innerHeight, uint32_t backColor)
     : name_(std::move(name)), width_(innerWidth), height_(innerHeight), back_(backColor) {
@@ -245,7 +237,7 @@ Form::Form(std::string name, int innerWidth, int innerHeight, uint32_t backColor
 
 Control& Form::Add(Control c) {
     controls_.push_back(std::move(c));
-    Touch(PaintBox(controls_.back()));
+    Touch(controls_.back().Box);
     return controls_.back();
 }
 
@@ -274,10 +266,6 @@ void Form::Touch(Rect r) {
 
 
 void DrawControl(const Control& c, Image& dst, Rect box, TextRenderer& text) {
-    // The paint area, moved along with the box.
-    Rect paint = PaintBox(c);
-    paint.X += box.X - c.Box.X;
-    paint.Y += box.Y - c.Box.Y;
     switch (c.Kind) {
         case ControlKind::Label:
             if (c.Opaque) dst.FillRect(box, c.BackColor);
@@ -287,7 +275,7 @@ void DrawControl(const Control& c, Image& dst, Rect box, TextRenderer& text) {
                 VLine(dst, box.X, box.Y, box.H, c.BorderColor);
                 VLine(dst, box.X + box.W - 1, box.Y, box.H, c.BorderColor);
             }
-            DrawCaption(c, dst, box, paint, text);
+            DrawCaption(c, dst, box, text);
             break;
         case ControlKind::Picture:
             if (!c.Picture) break;
@@ -342,7 +330,7 @@ void DrawControl(const Control& c, Image& dst, Rect box, TextRenderer& text) {
             break;
         case ControlKind::CheckBox:
         case ControlKind::OptionButton:
-            DrawToggle(c, dst, box, paint, text);
+            DrawToggle(c, dst, box, text);
             break;
     }
 }
@@ -351,14 +339,14 @@ void Form::SetCaption(std::string_view name, std::string_view caption) {
     Control& c = (*this)[name];
     if (c.Caption == caption) return;
     c.Caption = std::string(caption);
-    Touch(PaintBox(c));
+    Touch(c.Box);
 }
 
 void Form::SetVisible(std::string_view name, bool visible) {
     Control& c = (*this)[name];
     if (c.Visible == visible) return;
     c.Visible = visible;
-    Touch(PaintBox(c));
+    Touch(c.Box);
 }
 
 void Form::SetShapeTwips(std::string_view name, float topTwips, float heightTwips) {
@@ -376,10 +364,10 @@ void Form::SetValue(std::string_view name, int value) {
     Control& c = (*this)[name];
     if (c.Value == value) return;
     c.Value = value;
-    Touch(PaintBox(c));
+    Touch(c.Box);
 }
 
-void Form::Invalidate(std::string_view name) { Touch(PaintBox((*this)[name])); }
+void Form::Invalidate(std::string_view name) { Touch((*this)[name].Box); }
 
 void Form::InvalidateAll() { dirty_ = Rect{0, 0, width_, height_}; }
 
@@ -406,13 +394,27 @@ void Form::ApplyStandardClick(std::string_view name) {
         for (auto& o : controls_)
             if (o.Kind == ControlKind::OptionButton && o.Group == c.Group && o.Name != c.Name && o.Value) {
                 o.Value = 0;
-                Touch(PaintBox(o));
+                Touch(o.Box);
             }
         SetValue(name, 1);
     }
 }
 
+void FitAutoSize(Form& form, TextRenderer& text) {
+    for (Control& c : form.controls_) {
+        if (c.Kind != ControlKind::Label || !c.AutoSize) continue;
+        // The box keeps its place and takes its caption's size, so the
+        // caption lies inside it and every letter of it takes a click.
+        const Rect fitted{c.Box.X, c.Box.Y, text.TextWidth(c.Caption, c.Font), text.LineHeight(c.Font)};
+        if (fitted == c.Box) continue;
+        form.Touch(c.Box);
+        c.Box = fitted;
+        form.Touch(c.Box);
+    }
+}
+
 Rect Compose(Form& form, Image& target, TextRenderer& text) {
+    FitAutoSize(form, text);
     Rect dirty = Intersect(form.dirty_, Rect{0, 0, target.Width(), target.Height()});
     form.dirty_ = Rect{};
     if (dirty.Empty()) return dirty;
@@ -445,7 +447,7 @@ Rect Compose(Form& form, Image& target, TextRenderer& text) {
         for (auto it = cs.rbegin(); it != cs.rend(); ++it) {
             const Control& c = *it;
             if (Windowed(c.Kind) != (pass == 1) || !c.Visible) continue;
-            const Rect part = Intersect(PaintBox(c), dirty);
+            const Rect part = Intersect(c.Box, dirty);
             if (part.Empty()) continue;
             if (pass == 0 && hidden(part)) continue;
             DrawControl(c, region, shifted(c.Box), text);

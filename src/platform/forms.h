@@ -44,6 +44,7 @@ int FontPixelSize(double points);
 class TextRenderer;
 class Form;
 Rect Compose(Form& form, Image& target, TextRenderer& text);
+void FitAutoSize(Form& form, TextRenderer& text);
 
 struct Control {
     std::string Name;  // "Label7", "Shape1", "Screen" ...
@@ -55,7 +56,7 @@ struct Control {
     uint32_t ForeColor = kBlack;
     uint32_t BackColor = kBlack;
     bool Opaque = false;   // labels: opaque background
-    bool AutoSize = false; // labels: the box fits the caption (placed at Box.X/Y)
+    bool AutoSize = false; // labels: the box takes the caption's size (kept at Box.X/Y)
     bool Framed = false;   // a thin frame around the box
     const Image* Picture = nullptr;  // Picture / PictureBox content
     bool Stretch = false;
@@ -122,6 +123,7 @@ public:
 
 private:
     friend Rect Compose(Form& form, Image& target, TextRenderer& text);
+    friend void FitAutoSize(Form& form, TextRenderer& text);
     void Touch(Rect r);
     std::string name_;
     int width_ = 0, height_ = 0;
@@ -143,12 +145,27 @@ public:
     virtual int LineHeight(const FontSpec& font) = 0;
 };
 
+// Where a control's caption goes when the control stands at `box`: one
+// line of text each (a button's caption may wrap onto several), with the
+// place and size of each line as the renderer measures it. Captions are
+// drawn clipped to CaptionClip (the box; a button's face).
+struct CaptionLine {
+    std::string Text;
+    Rect Place;
+};
+std::vector<CaptionLine> CaptionLayout(const Control& c, Rect box, TextRenderer& text);
+Rect CaptionClip(const Control& c, Rect box);
+
 // Draws one control into `box` of dst (box is the control's place there).
 void DrawControl(const Control& c, Image& dst, Rect box, TextRenderer& text);
 
-// Composes a form's picture into `target` (its inner size). Only the dirty
-// region is redrawn; returns that region (empty when nothing changed) and
-// clears it.
+// Gives every auto-sized label the box of its caption: the same place, the
+// caption's width and line height. Marks what changed for repainting.
+void FitAutoSize(Form& form, TextRenderer& text);
+
+// Composes a form's picture into `target` (its inner size), after fitting
+// the auto-sized labels. Only the dirty region is redrawn; returns that
+// region (empty when nothing changed) and clears it.
 Rect Compose(Form& form, Image& target, TextRenderer& text);
 
 }  // namespace platform

@@ -6,7 +6,7 @@
 // and icon; closing it asks the game to close); every later form is a menu
 // window that floats above it and stays out of the task list. Pictures are
 // composed in memory and put on the window surfaces (no GPU renderer), and
-// text is drawn with the DejaVu faces carried inside the program.
+// text is drawn with the Liberation Sans faces carried inside the program.
 #pragma once
 
 #include <memory>

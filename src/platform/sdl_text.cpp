@@ -55,7 +55,7 @@ TTF_Font* SdlText::Font(const FontSpec& spec) {
     auto it = fonts_.find(key);
     if (it != fonts_.end()) return it->second;
 
-    const fonts::Blob blob = spec.Bold ? fonts::DejaVuSansBold() : fonts::DejaVuSans();
+    const fonts::Blob blob = spec.Bold ? fonts::LiberationSansBold() : fonts::LiberationSans();
     TTF_Font* font = nullptr;
     SDL_RWops* rw = SDL_RWFromConstMem(blob.Data, static_cast<int>(blob.Size));
     if (rw) font = TTF_OpenFontRW(rw, 1, px);  // closes rw itself, also on failure

@@ -1,5 +1,8 @@
-// Text on the forms and the playfield with SDL_ttf and the embedded DejaVu
-// faces.
+// Text on the forms and the playfield with SDL_ttf and the embedded
+// Liberation Sans faces.
+//
+// It needs no display, so pictures with real text are also composed
+// offscreen (the golden-picture tests).
 //
 // Fonts are opened once per (pixel size, bold) and kept. Every string is
 // rendered once into an 8-bit coverage mask and kept as well, so a screen
@@ -21,10 +24,10 @@ typedef struct _TTF_Font TTF_Font;
 
 namespace platform {
 
-class SdlText {
+class SdlText final : public TextRenderer {
 public:
     SdlText() = default;
-    ~SdlText();
+    ~SdlText() override;
     SdlText(const SdlText&) = delete;
     SdlText& operator=(const SdlText&) = delete;
 
@@ -34,9 +37,9 @@ public:
     void Close();
 
     void DrawText(Image& dst, int x, int y, std::string_view text, const FontSpec& font,
-                  uint32_t rgb);
-    int TextWidth(std::string_view text, const FontSpec& font);
-    int LineHeight(const FontSpec& font);
+                  uint32_t rgb) override;
+    int TextWidth(std::string_view text, const FontSpec& font) override;
+    int LineHeight(const FontSpec& font) override;
 
 private:
     struct Mask {

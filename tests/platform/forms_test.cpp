@@ -29,8 +29,10 @@ public:
     int CharWidth = 4;
     int Height = 6;
     std::vector<std::string> Drawn;
-    void DrawText(Image& dst, int x, int y, std::string_view text, const FontSpec&, uint32_t rgb) override {
+    std::vector<FontSpec> Fonts;  // the font of each drawn text
+    void DrawText(Image& dst, int x, int y, std::string_view text, const FontSpec& font, uint32_t rgb) override {
         Drawn.emplace_back(text);
+        Fonts.push_back(font);
         dst.FillRect(Rect{x, y, TextWidth(text, FontSpec{}), Height}, rgb);
     }
     int TextWidth(std::string_view text, const FontSpec&) override {
@@ -112,11 +114,8 @@ TEST_F(FormTest, UnchangedValuesMarkNothing) {
 TEST_F(FormTest, CaptionChangeMarksOnlyThatLabelsArea) {
     form.SetCaption("Label2", "Stufe");
     const Rect d = form.DirtyRect();
-    // Its box, with room to the right where a left-aligned caption grows.
-    EXPECT_EQ(d.X, 10);
-    EXPECT_EQ(d.Y, 40);
-    EXPECT_EQ(d.H, 10);
-    EXPECT_GE(d.W, 30);
+    // Its box and nothing more: a caption never paints outside it.
+    EXPECT_EQ(d, (Rect{10, 40, 30, 10}));
     EXPECT_TRUE(platform::Intersect(d, form["Label1"].Box).Empty());
     EXPECT_TRUE(platform::Intersect(d, form["Shape1"].Box).Empty());
 }
@@ -144,14 +143,46 @@ TEST_F(FormTest, IncrementalComposeMatchesAFreshOne) {
     EXPECT_EQ(image, FullCompose(form, text)) << "Label2 hidden";
 }
 
-TEST_F(FormTest, OverlongCaptionIsClippedToItsArea) {
-    // 15 characters, 60 px, in a 30 px left-aligned box: half the box's width
-    // of overflow is shown, the rest is cut.
+TEST_F(FormTest, OverlongCaptionIsClippedToItsBox) {
+    // 15 characters, 60 px, in the 30 px left-aligned box at x 10..39: what
+    // reaches past the box is cut at its edge.
     form.SetCaption("Label2", "Level 123456789");
     platform::Compose(form, image, text);
-    EXPECT_EQ(image.At(54, 40), Rgb(255, 255, 255));
-    EXPECT_EQ(image.At(55, 40), Rgb(0, 0, 0));
+    EXPECT_EQ(image.At(39, 40), Rgb(255, 255, 255));
+    EXPECT_EQ(image.At(40, 40), Rgb(0, 0, 0));
     EXPECT_EQ(image.At(10, 39), Rgb(0, 0, 0));
+    EXPECT_EQ(image, FullCompose(form, text));
+}
+
+TEST_F(FormTest, AutoSizedLabelTakesTheBoxOfItsCaption) {
+    // Laid out 60 px wide and centred; auto-sized, it keeps its place and
+    // takes the caption's size, so the caption starts at its left edge.
+    Control menu = MakeLabel("Label4", Rect{10, 20, 60, 15}, "Optionen", Align::Center);
+    menu.AutoSize = true;
+    menu.Clickable = true;
+    form.Add(menu);
+    platform::Compose(form, image, text);
+    EXPECT_EQ(form["Label4"].Box, (Rect{10, 20, 32, 6}));
+    EXPECT_EQ(image.At(10, 20), Rgb(255, 255, 255));
+    EXPECT_EQ(image.At(41, 25), Rgb(255, 255, 255));
+    EXPECT_EQ(image.At(42, 20), Rgb(0, 0, 0));
+    // The box is what takes the click: its last letter does, the rest of the
+    // laid-out box does not.
+    ASSERT_NE(form.HitTest(41, 25), nullptr);
+    EXPECT_EQ(form.HitTest(41, 25)->Name, "Label4");
+    EXPECT_EQ(form.HitTest(42, 20), nullptr);
+    EXPECT_EQ(form.HitTest(10, 26), nullptr);
+
+    // A longer caption grows the box to the right; the old box is repainted
+    // along with the new one, and a shorter one leaves nothing behind.
+    form.SetCaption("Label4", "Schiffsklasse");
+    platform::Compose(form, image, text);
+    EXPECT_EQ(form["Label4"].Box, (Rect{10, 20, 52, 6}));
+    EXPECT_EQ(image.At(61, 20), Rgb(255, 255, 255));
+    form.SetCaption("Label4", "Ende");
+    platform::Compose(form, image, text);
+    EXPECT_EQ(form["Label4"].Box, (Rect{10, 20, 16, 6}));
+    EXPECT_EQ(image.At(26, 20), Rgb(0, 0, 0));
     EXPECT_EQ(image, FullCompose(form, text));
 }
 
@@ -242,6 +273,31 @@ TEST(Compose, ButtonCaptionWrapsOntoCentredLines) {
     EXPECT_EQ(img.At(76, 34), Rgb(128, 128, 255));
     EXPECT_EQ(img.At(50, 27), Rgb(128, 128, 255));
     EXPECT_EQ(img.At(50, 28), Rgb(0, 0, 0));
+}
+
+TEST(Compose, ButtonCaptionKeepsItsFontSize) {
+    // A word wider than the button (13 characters, 65 px, in a 60 px
+    // button) is neither shrunk nor allowed out of the button's face.
+    BlockText text;
+    text.CharWidth = 5;
+    Form form("Form4", 100, 80, 0);
+    Control button = MakeControl("Command1", ControlKind::Button, Rect{10, 10, 60, 49}, true);
+    button.Caption = "Highscore zuruecksetzen";
+    button.Font = FontSpec{8.25, false};
+    button.BackColor = Rgb(128, 128, 255);
+    button.ForeColor = Rgb(0, 0, 0);
+    form.Add(button);
+    Image img(100, 80);
+    platform::Compose(form, img, text);
+    ASSERT_EQ(text.Fonts.size(), 2u);
+    for (const FontSpec& f : text.Fonts) EXPECT_EQ(f, (FontSpec{8.25, false}));
+    for (int y = 0; y < 80; ++y) {
+        for (int x = 0; x < 100; ++x) {
+            if (x < 10 || x >= 70 || y < 10 || y >= 59) {
+                EXPECT_EQ(img.At(x, y), Rgb(0, 0, 0)) << x << "," << y;
+            }
+        }
+    }
 }
 
 TEST(Compose, CheckBoxAndOptionButtonShowTheirValue) {

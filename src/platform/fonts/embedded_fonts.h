@@ -1,7 +1,8 @@
 // The two faces the windows are drawn with, carried inside the program:
-// DejaVu Sans and DejaVu Sans Bold (from fonts-dejavu-core, embedded at
-// build time), standing in for the original sans-serif face. The program
-// never looks for a font file at run time.
+// Liberation Sans and Liberation Sans Bold (from fonts-liberation2, SIL Open
+// Font License 1.1, embedded at build time). They keep the proportions of the
+// sans-serif face the layouts were measured in. The program never looks for
+// a font file at run time.
 #pragma once
 
 #include <cstddef>
@@ -13,7 +14,7 @@ struct Blob {
     std::size_t Size = 0;
 };
 
-Blob DejaVuSans();
-Blob DejaVuSansBold();
+Blob LiberationSans();
+Blob LiberationSansBold();
 
 }  // namespace platform::fonts
