@@ -104,6 +104,7 @@ public:
     void SetTimerEnabled(bool enabled) override;
     int16_t GetAsyncKeyState(int vk) override;
     void FlushKeys() override;
+    void ForgetKeyPress(int vk) override;
     void Sleep(int ms) override;
     void WaitNextFrame() override;
     int64_t NowMs() override { return static_cast<int64_t>(SDL_GetTicks64()); }
@@ -141,6 +142,7 @@ public:
 
 private:
     static int SDLCALL WatchKeys(void* self, SDL_Event* event);
+    static int SDLCALL FilterKeys(void* self, SDL_Event* event);
 
     Window* Find(const Form& form);
     Window* FindById(Uint32 id);
@@ -159,6 +161,7 @@ private:
     std::vector<Window*> activation_;  // most recently activated last
 
     std::array<std::atomic<bool>, 256> latched_{};  // pressed since the last query
+    std::array<std::atomic<bool>, 256> ignored_{};  // held from an earlier screen, until released
     bool timerEnabled_ = false;
     int64_t nextTick_ = 0;
 
@@ -184,7 +187,10 @@ private:
 };
 
 SdlSystem::~SdlSystem() {
-    if (watching_) SDL_DelEventWatch(&SdlSystem::WatchKeys, this);
+    if (watching_) {
+        SDL_DelEventWatch(&SdlSystem::WatchKeys, this);
+        SDL_SetEventFilter(nullptr, nullptr);
+    }
     LiftClip();
     audio_.reset();  // closes the mixer before SDL goes
     text_.Close();
@@ -202,6 +208,8 @@ void SdlSystem::Start() {
     // Pointer movement is of no interest; clicks are.
     SDL_EventState(SDL_MOUSEMOTION, SDL_IGNORE);
 
+    // The filter comes first: a key-down it drops never reaches the latch.
+    SDL_SetEventFilter(&SdlSystem::FilterKeys, this);
     SDL_AddEventWatch(&SdlSystem::WatchKeys, this);
     watching_ = true;
 
@@ -227,6 +235,20 @@ int SDLCALL SdlSystem::WatchKeys(void* self, SDL_Event* event) {
         if (vk > 0 && vk < 256) static_cast<SdlSystem*>(self)->latched_[vk].store(true);
     }
     return 0;
+}
+
+// Keeps a key that is held from an earlier screen out of the game: its
+// key-downs (auto-repeats) are dropped as they arrive, until its key-up.
+int SDLCALL SdlSystem::FilterKeys(void* self, SDL_Event* event) {
+    if (event->type != SDL_KEYDOWN && event->type != SDL_KEYUP) return 1;
+    const int vk = VirtualKey(event->key.keysym.sym);
+    if (vk <= 0 || vk > 255) return 1;
+    auto& ignored = static_cast<SdlSystem*>(self)->ignored_[static_cast<size_t>(vk)];
+    if (event->type == SDL_KEYUP) {
+        ignored.store(false);
+        return 1;
+    }
+    return ignored.load() ? 0 : 1;
 }
 
 // --- windows -----------------------------------------------------------------
@@ -326,8 +348,10 @@ void SdlSystem::HideForm(Form& form) {
     w->shown = false;
     if (w->sdl) SDL_HideWindow(w->sdl);
     activation_.erase(std::remove(activation_.begin(), activation_.end(), w), activation_.end());
-    // Hiding the focused window leaves the focus nowhere: hand it on.
+    // Hiding the focused window leaves the focus nowhere: hand it on, and
+    // the confinement with it.
     ApplyFocus();
+    if (clipWanted_) ApplyClip(false);
 }
 
 void SdlSystem::PlaceForm(Form& form) {
@@ -453,9 +477,11 @@ std::vector<Event> SdlSystem::PollEvents() {
                             w->pending = Rect{0, 0, w->back.Width(), w->back.Height()};
                             break;
                         case SDL_WINDOWEVENT_FOCUS_GAINED:
+                        case SDL_WINDOWEVENT_SHOWN:
                             // The confinement holds only while its window
-                            // has the focus: renew it when the focus returns.
-                            if (clipWindow_ == w) ApplyClip(true);
+                            // has the focus: renew it whenever the focus or
+                            // a window's visibility changes.
+                            if (clipWanted_) ApplyClip(true);
                             break;
                         default: break;
                     }
@@ -527,7 +553,7 @@ int16_t SdlSystem::GetAsyncKeyState(int vk) {
     if (vk <= 0 || vk > 255) return 0;
     SDL_PumpEvents();  // brings the key state and the latch up to date
     const bool pressed = latched_[vk].exchange(false);
-    const bool down = KeyDownNow(vk);
+    const bool down = !ignored_[vk].load() && KeyDownNow(vk);
     // As the original call reports it: the high bit for "down now", the low
     // bit for "pressed since the last query".
     const uint16_t result = static_cast<uint16_t>((down ? 0x8000u : 0u) | (pressed ? 1u : 0u));
@@ -538,6 +564,21 @@ void SdlSystem::FlushKeys() {
     SDL_PumpEvents();
     SDL_FlushEvents(SDL_KEYDOWN, SDL_KEYUP);
     for (auto& l : latched_) l.store(false);
+}
+
+// Drops the queued key-downs of one key (SDL_FilterEvents).
+int SDLCALL DropKeyDowns(void* vk, SDL_Event* event) {
+    return event->type == SDL_KEYDOWN && VirtualKey(event->key.keysym.sym) == *static_cast<int*>(vk) ? 0 : 1;
+}
+
+void SdlSystem::ForgetKeyPress(int vk) {
+    if (vk <= 0 || vk > 255) return;
+    SDL_PumpEvents();  // everything pressed until now is in the queue
+    SDL_FilterEvents(&DropKeyDowns, &vk);
+    latched_[vk].store(false);
+    // Held now: up for the game until SDL reports it released. (A change of
+    // the focus between our windows also reports it released.)
+    ignored_[vk].store(KeyDownNow(vk));
 }
 
 void SdlSystem::Sleep(int ms) {
@@ -586,14 +627,30 @@ void SdlSystem::ClipCursor(int left, int top, int right, int bottom) {
 
 // Holds the pointer inside the visible window that covers the requested
 // rectangle (the menu window). SDL keeps such a rectangle per window and
-// enforces it while that window has the focus; a grab is never used, since a
-// grabbing window would swallow every click meant for the others.
+// enforces it only while that window has the focus; a grab is never used,
+// since a grabbing window would swallow every click meant for the others.
 void SdlSystem::ApplyClip(bool force) {
     if (!clipWanted_ || clipRequest_.Empty()) return;
     Window* best = nullptr;
     Rect bestPart;
     long long bestArea = 0;
+    // The window given the focus (the menu page in front) holds it when it
+    // covers part of the rectangle: a page shown over the main menu covers
+    // it all the same, and only the focused window's rectangle holds.
+    for (auto it = activation_.rbegin(); it != activation_.rend(); ++it) {
+        Window* w = *it;
+        if (!w->shown || !w->sdl) continue;
+        const Rect part = Intersect(Rect{w->x, w->y, w->back.Width(), w->back.Height()}, clipRequest_);
+        if (!part.Empty()) {
+            best = w;
+            bestPart = part;
+        }
+        break;  // only the window in front
+    }
+    // Otherwise the window that overlaps it most.
+    const bool inFront = best != nullptr;
     for (auto& w : windows_) {
+        if (inFront) break;
         if (!w->shown || !w->sdl) continue;
         const Rect part = Intersect(Rect{w->x, w->y, w->back.Width(), w->back.Height()}, clipRequest_);
         if (part.Empty()) continue;
