@@ -17,6 +17,7 @@
 #include "game/arith.h"
 #include "platform/sdl_audio.h"
 #include "platform/sdl_text.h"
+#include "platform/sdl_x11_keys.h"
 
 namespace platform {
 
@@ -153,6 +154,8 @@ private:
     void ApplyFocus();
     SDL_DisplayMode DisplaySize();
     bool KeyDownNow(int vk);
+    bool KeyHeld(int vk);
+    void ReleaseIgnoredKeys();
     void ApplyClip(bool force);
     void LiftClip();
     void ReportOnce(bool& reported, const char* what);
@@ -238,17 +241,21 @@ int SDLCALL SdlSystem::WatchKeys(void* self, SDL_Event* event) {
 }
 
 // Keeps a key that is held from an earlier screen out of the game: its
-// key-downs (auto-repeats) are dropped as they arrive, until its key-up.
+// key-downs (auto-repeats) are dropped as they arrive, until it is really
+// released. A key-up that SDL makes up when the focus moves to another of
+// our windows is no release: the X server, where it can be asked, says
+// whether the key is still down.
 int SDLCALL SdlSystem::FilterKeys(void* self, SDL_Event* event) {
     if (event->type != SDL_KEYDOWN && event->type != SDL_KEYUP) return 1;
     const int vk = VirtualKey(event->key.keysym.sym);
     if (vk <= 0 || vk > 255) return 1;
     auto& ignored = static_cast<SdlSystem*>(self)->ignored_[static_cast<size_t>(vk)];
+    if (!ignored.load()) return 1;
     if (event->type == SDL_KEYUP) {
-        ignored.store(false);
+        if (X11KeyDown(vk) != 1) ignored.store(false);
         return 1;
     }
-    return ignored.load() ? 0 : 1;
+    return 0;
 }
 
 // --- windows -----------------------------------------------------------------
@@ -285,6 +292,7 @@ void SdlSystem::AddForm(Form& form) {
                      SDL_GetError());
     } else {
         w->id = SDL_GetWindowID(w->sdl);
+        AttachX11Keys(w->sdl);
         const Image* icon = form.Icon;
         if (w->main && icon && !icon->Empty()) {
             // The pixels are only read while SDL copies them.
@@ -516,6 +524,7 @@ std::vector<Event> SdlSystem::PollEvents() {
         }
     }
     if (n < 0) ReportOnce(reportedEvents_, "cannot read events");
+    ReleaseIgnoredKeys();
 
     // Repaint what the window system asked for.
     for (auto& w : windows_)
@@ -552,6 +561,7 @@ bool SdlSystem::KeyDownNow(int vk) {
 int16_t SdlSystem::GetAsyncKeyState(int vk) {
     if (vk <= 0 || vk > 255) return 0;
     SDL_PumpEvents();  // brings the key state and the latch up to date
+    ReleaseIgnoredKeys();
     const bool pressed = latched_[vk].exchange(false);
     const bool down = !ignored_[vk].load() && KeyDownNow(vk);
     // As the original call reports it: the high bit for "down now", the low
@@ -576,9 +586,20 @@ void SdlSystem::ForgetKeyPress(int vk) {
     SDL_PumpEvents();  // everything pressed until now is in the queue
     SDL_FilterEvents(&DropKeyDowns, &vk);
     latched_[vk].store(false);
-    // Held now: up for the game until SDL reports it released. (A change of
-    // the focus between our windows also reports it released.)
-    ignored_[vk].store(KeyDownNow(vk));
+    ignored_[vk].store(KeyHeld(vk));
+}
+
+// Down now: on X11 as the server has it, elsewhere as SDL has it.
+bool SdlSystem::KeyHeld(int vk) {
+    const int x = X11KeyDown(vk);
+    return x < 0 ? KeyDownNow(vk) : x == 1;
+}
+
+// A held key released while SDL thought it up already (after a move of the
+// focus) sends no key-up: ask again at every query and poll.
+void SdlSystem::ReleaseIgnoredKeys() {
+    for (int vk = 1; vk < 256; ++vk)
+        if (ignored_[static_cast<size_t>(vk)].load() && !KeyHeld(vk)) ignored_[static_cast<size_t>(vk)].store(false);
 }
 
 void SdlSystem::Sleep(int ms) {

@@ -20,7 +20,7 @@ def test():
         started = time.time()
         rss = {}
         for n in range(1, ROUNDS + 1):
-            g.tap("Return")
+            g.key("Return")
             g.wait_gone("^Hauptmenue$")
             g.end_game()
             if n in (5, ROUNDS):
@@ -34,7 +34,7 @@ def test():
         if growth > ALLOWED_GROWTH_KIB:
             raise E2EError("VmRSS grew by %d KiB between round 5 and round %d" % (growth, ROUNDS))
         # And the program still leaves cleanly.
-        g.tap("Escape")
+        g.key("Escape")
         g.answer_box(g.wait_box("Bye"), "Escape")
         if g.wait_exit(10) != 0:
             raise E2EError("exit status %d" % g.proc.returncode)

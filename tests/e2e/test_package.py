@@ -46,7 +46,7 @@ def test():
             if (w, h) != (719, 377):
                 raise E2EError("installed game window is %dx%d" % (w, h))
             g.wait_window("^Hauptmenue$")
-            g.tap("Escape")
+            g.key("Escape")
             box = g.wait_box("Bye")
             g.answer_box(box, "Escape")
             if g.wait_exit(10) != 0:

@@ -96,12 +96,15 @@ def test():
         if shots:
             g.save_screenshot(os.path.join(shots, "game-over.png"))
 
-        # A tap: a Return still held when the title starts would start the
-        # next game at once (kept on purpose).
-        g.tap("Return")
+        # Return takes the game-over screen to the title, and the title
+        # waits: the press belonged to the game-over screen.
+        g.key("Return")
         g.wait_window("^Hauptmenue$")
+        time.sleep(0.5)
+        if g.window_gone("^Hauptmenue$"):
+            raise E2EError("the Return that left the game-over screen started a game")
 
-        g.tap("Escape")
+        g.key("Escape")
         box = g.wait_box("Bye")
         g.answer_box(box, "Escape")
         code = g.wait_exit(10)
