@@ -146,6 +146,7 @@ private:
     static int SDLCALL FilterKeys(void* self, SDL_Event* event);
 
     Window* Find(const Form& form);
+    Window* Find(const SDL_Window* sdl);
     Window* FindById(Uint32 id);
     bool Place(Window& w);
     void Present(Window& w);
@@ -263,6 +264,12 @@ int SDLCALL SdlSystem::FilterKeys(void* self, SDL_Event* event) {
 Window* SdlSystem::Find(const Form& form) {
     for (auto& w : windows_)
         if (w->form == &form) return w.get();
+    return nullptr;
+}
+
+Window* SdlSystem::Find(const SDL_Window* sdl) {
+    for (auto& w : windows_)
+        if (w->sdl && w->sdl == sdl) return w.get();
     return nullptr;
 }
 
@@ -693,6 +700,13 @@ void SdlSystem::ApplyClip(bool force) {
         if (clipWindow_ && clipWindow_->sdl) SDL_SetWindowMouseRect(clipWindow_->sdl, nullptr);
         clipWindow_ = nullptr;
         return;
+    }
+    // The rectangle holds only while its window has the keyboard; a window
+    // manager hands the focus to the game window when a page hides itself.
+    // Between our own windows, take it back.
+    if (SDL_Window* has = SDL_GetKeyboardFocus(); has && has != best->sdl && Find(has)) {
+        SDL_SetWindowInputFocus(best->sdl);
+        force = true;
     }
     const Rect local{bestPart.X - best->x, bestPart.Y - best->y, bestPart.W, bestPart.H};
     if (!force && clipWindow_ == best && clipApplied_ == local) return;
