@@ -160,7 +160,22 @@ class Game:
         self.proc = subprocess.Popen([self.binary], env=self.env, stdin=subprocess.DEVNULL,
                                      stdout=subprocess.DEVNULL, stderr=self.stderr_file)
         self.game_window = self.wait_window("^Kometrix$")
+        self.check_managed()
         return self
+
+    def check_managed(self):
+        """Under a window manager, the game window is really managed: the
+        manager has put it into a frame of its own."""
+        if not self.xvfb.wm_proc:
+            return
+        deadline = time.time() + 5
+        while True:
+            out = self.x("xwininfo", "-children", "-id", str(self.game_window)).stdout
+            if "Parent window id:" in out and "(the root window)" not in out.split("Parent window id:")[1].splitlines()[0]:
+                return
+            if time.time() > deadline:
+                raise E2EError("the window manager did not take the game window into a frame")
+            time.sleep(0.05)
 
     def stderr(self):
         self.stderr_file.flush()
@@ -260,6 +275,7 @@ class Game:
                                      stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
                                      stderr=self.stderr_file)
         self.game_window = self.wait_window("^Kometrix$")
+        self.check_managed()
         return self
 
     def wait_gone(self, name_regex, timeout=10):
