@@ -91,24 +91,36 @@ class Xvfb:
         run(["xset", "r", "on"], env=env)
         wm = wm if wm is not None else window_manager()
         if wm:
-            self.start_wm(wm, env)
+            # Now and then openbox gives up at once, silently, with status 1
+            # (about one start in twenty-five here): start it again then.
+            for attempt in range(3):
+                try:
+                    self.start_wm(wm, env)
+                    break
+                except E2EError:
+                    if attempt == 2 or self.proc.poll() is not None:
+                        self.stop()
+                        raise
 
     def start_wm(self, wm, env):
         """Starts the window manager and waits until it manages the screen
         (it names its check window on the root)."""
         cmd = {"openbox": ["openbox", "--sm-disable"]}.get(wm, [wm])
+        self.wm_log = tempfile.TemporaryFile()
         self.wm_proc = subprocess.Popen(cmd, env=env, stdin=subprocess.DEVNULL,
-                                        stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+                                        stdout=subprocess.DEVNULL, stderr=self.wm_log)
         deadline = time.time() + 15
         while time.time() < deadline:
             if self.wm_proc.poll() is not None:
-                self.stop()
-                raise E2EError("the window manager %s exited with %s" % (wm, self.wm_proc.returncode))
+                self.wm_log.seek(0)
+                err = self.wm_log.read().decode(errors="replace").strip()
+                raise E2EError("the window manager %s exited with %s: %s" % (wm, self.wm_proc.returncode, err))
             r = run(["xprop", "-root", "_NET_SUPPORTING_WM_CHECK"], env=env, check=False)
             if "window id" in r.stdout:
                 return
             time.sleep(0.05)
-        self.stop()
+        self.wm_proc.kill()
+        self.wm_proc.wait(5)
         raise E2EError("the window manager %s did not start" % wm)
 
     def stop(self):
@@ -331,7 +343,9 @@ class Game:
 
     def game_over_shown(self):
         """Whether "Das wars Commander" stands at (200, 150) of the playfield."""
-        gx, gy, _, _ = self.geometry(self.game_window)
+        if getattr(self, "game_geometry", None) is None:
+            self.game_geometry = self.geometry(self.game_window)  # the game never moves it
+        gx, gy, _, _ = self.game_geometry
         return text_pixels(self.screenshot(gx + 17 + 200, gy + 17 + 150, 280, 40)) >= 40
 
     def wait_focus(self, window, timeout=5):
@@ -345,16 +359,16 @@ class Game:
                 raise E2EError("window %s did not get the keyboard focus" % window)
             time.sleep(0.02)
 
-    def end_game(self, page="^Hauptmenue$", hold=0.1, timeout=10):
+    def end_game(self, page="^Hauptmenue$", hold=0.1, timeout=10, stay=0.3):
         """Ends the running game with Escape held for `hold` seconds, checks
-        that the game-over screen stays without the title's menu, and takes
-        it to the title with Return, which then shows the menu window named
-        by page."""
+        that the game-over screen stays (for `stay` seconds) without the
+        title's menu, and takes it to the title with Return, which then
+        shows the menu window named by page."""
         # A key sent before the game window has the keyboard goes nowhere
         # (the menu that had it has just been hidden).
         self.wait_focus(self.game_window)
         self.key("Escape", hold)
-        self.wait_game_over(page, timeout)
+        self.wait_game_over(page, timeout, stay)
         self.key("Return", hold)
         self.wait_window(page, timeout)
 
@@ -370,6 +384,8 @@ class Game:
             if time.time() > deadline:
                 raise E2EError("no game-over screen after Escape in the game")
             time.sleep(0.03)
+        if stay <= 0:
+            return
         time.sleep(stay)
         if self.proc.poll() is not None:
             raise E2EError("kometrix exited on the game-over screen: %s" % self.stderr())

@@ -22,7 +22,8 @@ def test():
         for n in range(1, ROUNDS + 1):
             g.key("Return")
             g.wait_gone("^Hauptmenue$")
-            g.end_game()
+            # The game-over screen's staying is the key tests' business.
+            g.end_game(stay=0)
             if n in (5, ROUNDS):
                 time.sleep(0.3)  # let the title music get going
                 rss[n] = g.rss_kib()
