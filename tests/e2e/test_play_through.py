@@ -92,6 +92,12 @@ def test():
             raise E2EError("no 'Das wars Commander' at the end of the game")
         if text_pixels(field.crop(300, 300, 260, 40)) < 40:
             raise E2EError("no 'Druecke Return zum Start' on the game-over screen")
+        # Printed again on every turn, the texts still look as they did at
+        # first some 180 turns later.
+        time.sleep(3)
+        later = g.screenshot(px, py, 567, 343)
+        if later.data != field.data:
+            raise E2EError("the game-over screen changed while it waited")
         shots = os.environ.get("KOMETRIX_SHOTS")
         if shots:
             g.save_screenshot(os.path.join(shots, "game-over.png"))
