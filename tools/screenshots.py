@@ -106,7 +106,7 @@ def main():
             g.keyup("space")
             while not game_over(field(g)):
                 time.sleep(0.3)
-            g.tap("Return")
+            g.key("Return")
             g.wait_window("^Hauptmenue$")
         else:
             raise E2EError("no game showed an enemy ahead of the ship")
@@ -121,7 +121,7 @@ def main():
         time.sleep(0.3)
         save(g, GAME_CROP, os.path.join(out, "screenshot-game-over.png"))
 
-        g.tap("Return")
+        g.key("Return")
         g.wait_window("^Hauptmenue$")
         g.key("Escape", hold=0.1)
         g.answer_box(g.wait_box("Bye"), "Escape")

@@ -4,6 +4,7 @@
 
 #include "game/arith.h"
 #include "game/enemies.h"
+#include "game/events.h"
 #include "game/frame_loop.h"
 #include "persist/highscore.h"
 #include "render/draw.h"
@@ -47,6 +48,10 @@ void EnterTitle(game::World& w) {
     // The music of the game, if any, stops here; the title music starts
     // once the first title picture is on screen (StartBild).
     w.Sound.CloseMidi();
+    // Mended: a key still held from the game-over screen (the Return or
+    // Escape that left it) counts on the title only once it has been
+    // released and pressed again; earlier presses are forgotten.
+    game::ForgetEarlierPresses(w);
 }
 
 // The title's own enemies: a spawn rule of one in 150, the game's movement,

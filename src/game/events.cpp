@@ -26,6 +26,13 @@ void Screen_KeyUp(World& w, int keyCode) {
     w.S.KeyState[static_cast<size_t>(keyCode)] = 0;
 }
 
+void ForgetEarlierPresses(World& w) {
+    for (const int vk : {platform::VK_ESCAPE, platform::VK_RETURN}) {
+        w.S.KeyState[static_cast<size_t>(vk)] = 0;
+        w.Sys.ForgetKeyPress(vk);
+    }
+}
+
 void DoEvents(World& w) {
     // One call of the platform: what arrived since the last time. Handlers
     // run here, nested in the caller (a level-up runs its own DoEvents).

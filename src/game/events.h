@@ -24,6 +24,13 @@ public:
 // the installed handler.
 void DoEvents(World& w);
 
+// A key press belongs to the screen on which it was made. A screen that
+// starts waiting for Escape and Return (the title, the game-over wait)
+// forgets what was pressed before it: the "pressed since" latch and the key
+// table's entries of both keys are cleared, and a key still held from the
+// screen before counts only after it has been released and pressed again.
+void ForgetEarlierPresses(World& w);
+
 // The key events of the playfield.
 void Screen_KeyDown(World& w, int keyCode);
 void Screen_KeyUp(World& w, int keyCode);

@@ -1,5 +1,8 @@
 #include "platform/fake_system.h"
 
+#include <algorithm>
+#include <stdexcept>
+
 namespace platform {
 
 void FakeSystem::ShowForm(Form& form) {
@@ -23,11 +26,23 @@ void FakeSystem::PresentForm(Form& form) {
 
 std::vector<Event> FakeSystem::PollEvents() {
     ++PolledBatches;
+    if (MaxPolls > 0 && PolledBatches > MaxPolls)
+        throw std::runtime_error("more than " + std::to_string(MaxPolls) + " polls");
     std::vector<Event> out;
     if (!batches_.empty()) {
         out = std::move(batches_.front());
         batches_.pop_front();
     }
+    StrokeEvents(PolledBatches, out);
+    // A key held from before ForgetKeyPress sends no key-down until its
+    // key-up has come.
+    std::vector<Event> kept;
+    for (const Event& e : out) {
+        if (e.Type == Event::Kind::KeyUp) ignored_.erase(e.Key);
+        if (e.Type == Event::Kind::KeyDown && ignored_.count(e.Key) != 0) continue;
+        kept.push_back(e);
+    }
+    out = std::move(kept);
     if (timerEnabled_ && now_ >= nextTick_) {
         out.push_back(Event{Event::Kind::Timer});
         // Ticks missed meanwhile are not queued up.
@@ -41,8 +56,34 @@ void FakeSystem::SetTimerEnabled(bool enabled) {
     timerEnabled_ = enabled;
 }
 
+void FakeSystem::StrokeEvents(long poll, std::vector<Event>& out) {
+    for (auto it = strokes_.begin(); it != strokes_.end();) {
+        const Stroke& k = *it;
+        const long since = poll - k.down;
+        if (poll == k.down) {
+            held_.insert(k.vk);
+            latched_.insert(k.vk);
+            out.push_back(Event{Event::Kind::KeyDown, k.vk});
+        } else if (since > 0 && poll < k.up && RepeatDelay > 0 && since >= RepeatDelay &&
+                   (since - RepeatDelay) % std::max(1, RepeatEvery) == 0) {
+            out.push_back(Event{Event::Kind::KeyDown, k.vk});  // an auto-repeat: no latch
+        }
+        if (poll == k.up) {
+            held_.erase(k.vk);
+            out.push_back(Event{Event::Kind::KeyUp, k.vk});
+        }
+        if (poll >= k.up) it = strokes_.erase(it);
+        else ++it;
+    }
+}
+
+void FakeSystem::ForgetKeyPress(int vk) {
+    latched_.erase(vk);
+    if (held_.count(vk) != 0) ignored_.insert(vk);
+}
+
 int16_t FakeSystem::GetAsyncKeyState(int vk) {
-    bool down = held_.count(vk) != 0;
+    bool down = held_.count(vk) != 0 && ignored_.count(vk) == 0;
     bool pressed = latched_.erase(vk) != 0;
     return (down || pressed) ? static_cast<int16_t>(-32767) : 0;
 }
@@ -72,7 +113,31 @@ void FakeSystem::DrawText(Image& dst, int x, int y, std::string_view text, const
                           uint32_t rgb) {
     TextsDrawn.emplace_back(text);
     TextDraws.push_back(TextDraw{std::string(text), x, y, font, rgb, &dst});
-    if (RealText) RealText->DrawText(dst, x, y, text, font, rgb);
+    if (RealText) {
+        RealText->DrawText(dst, x, y, text, font, rgb);
+        return;
+    }
+    // A stand-in glyph for each character, blended like anti-aliased type:
+    // a stroke of full coverage between edges of half coverage. Printed
+    // over its own earlier print, the edges darken towards the ink, as real
+    // text thickens.
+    const auto blend = [&](int px, int py, int alpha) {
+        if (px < 0 || py < 0 || px >= dst.Width() || py >= dst.Height()) return;
+        const uint32_t under = dst.At(px, py);
+        const auto mix = [&](int a, int b) { return (a * (255 - alpha) + b * alpha + 127) / 255; };
+        dst.Set(px, py, Rgb(mix(RedOf(under), RedOf(rgb)), mix(GreenOf(under), GreenOf(rgb)),
+                            mix(BlueOf(under), BlueOf(rgb))));
+    };
+    const int h = FontPixelSize(font.Points);
+    for (size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == ' ') continue;
+        const int gx = x + static_cast<int>(i) * CharWidth + 1;
+        for (int gy = y + 2; gy < y + h; ++gy) {
+            blend(gx, gy, 128);
+            blend(gx + 1, gy, 255);
+            blend(gx + 2, gy, 128);
+        }
+    }
 }
 
 int FakeSystem::TextWidth(std::string_view text, const FontSpec& font) {

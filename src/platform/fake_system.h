@@ -26,6 +26,23 @@ public:
         if (held) held_.insert(vk); else held_.erase(vk);
     }
     void PressKey(int vk) { latched_.insert(vk); }
+    // A key pressed the way a person presses it: it goes down with the
+    // events of the `startIn`-th next PollEvents (a key-down event, the
+    // "pressed since" latch, held for GetAsyncKeyState), sends auto-repeat
+    // key-downs while it is held, and comes up (a key-up event) with the
+    // events of the poll `polls` after the one it went down in.
+    void PressKeyFor(int vk, int polls, int startIn = 1) {
+        const long down = PolledBatches + startIn;
+        strokes_.push_back(Stroke{vk, down, down + polls});
+    }
+    // Auto-repeat of a held key, counted in polls: the first repeat
+    // RepeatDelay polls after the key went down, then one every RepeatEvery
+    // polls; a RepeatDelay of 0 turns it off.
+    int RepeatDelay = 4;
+    int RepeatEvery = 2;
+    // More polls than this end the test with an exception (a wait that never
+    // ends fails instead of hanging); 0 sets no limit.
+    long MaxPolls = 0;
     // A tick of the timer is due whenever the fake clock passes a whole
     // second while the timer is enabled (at most one pending).
     void SetClock(int64_t ms) { now_ = ms; }
@@ -84,6 +101,7 @@ public:
     void SetTimerEnabled(bool enabled) override;
     int16_t GetAsyncKeyState(int vk) override;
     void FlushKeys() override { latched_.clear(); }
+    void ForgetKeyPress(int vk) override;
     void Sleep(int ms) override;
     void WaitNextFrame() override { ++FrameWaits; now_ += 16; }
     int64_t NowMs() override { return now_; }
@@ -108,8 +126,16 @@ public:
     bool MusicFails = false;
 
 private:
+    struct Stroke {
+        int vk;
+        long down, up;  // the polls that deliver its key-down and key-up
+    };
+    void StrokeEvents(long poll, std::vector<Event>& out);
+
     std::deque<std::vector<Event>> batches_;
     std::set<int> held_, latched_;
+    std::set<int> ignored_;  // held from before ForgetKeyPress: up until released
+    std::vector<Stroke> strokes_;
     std::vector<Form*> forms_;
     std::map<const Form*, Image> backs_;
     int64_t now_ = 0;

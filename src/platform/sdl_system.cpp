@@ -18,6 +18,7 @@
 #include "platform/end_signals.h"
 #include "platform/sdl_audio.h"
 #include "platform/sdl_text.h"
+#include "platform/sdl_x11_keys.h"
 
 namespace platform {
 
@@ -105,6 +106,7 @@ public:
     void SetTimerEnabled(bool enabled) override;
     int16_t GetAsyncKeyState(int vk) override;
     void FlushKeys() override;
+    void ForgetKeyPress(int vk) override;
     void Sleep(int ms) override;
     void WaitNextFrame() override;
     int64_t NowMs() override { return static_cast<int64_t>(SDL_GetTicks64()); }
@@ -142,8 +144,10 @@ public:
 
 private:
     static int SDLCALL WatchKeys(void* self, SDL_Event* event);
+    static int SDLCALL FilterKeys(void* self, SDL_Event* event);
 
     Window* Find(const Form& form);
+    Window* Find(const SDL_Window* sdl);
     Window* FindById(Uint32 id);
     bool Place(Window& w);
     void Present(Window& w);
@@ -152,6 +156,8 @@ private:
     void ApplyFocus();
     SDL_DisplayMode DisplaySize();
     bool KeyDownNow(int vk);
+    bool KeyHeld(int vk);
+    void ReleaseIgnoredKeys();
     void ApplyClip(bool force);
     void LiftClip();
     void ReportOnce(bool& reported, const char* what);
@@ -160,6 +166,7 @@ private:
     std::vector<Window*> activation_;  // most recently activated last
 
     std::array<std::atomic<bool>, 256> latched_{};  // pressed since the last query
+    std::array<std::atomic<bool>, 256> ignored_{};  // held from an earlier screen, until released
     bool timerEnabled_ = false;
     int64_t nextTick_ = 0;
 
@@ -185,7 +192,10 @@ private:
 };
 
 SdlSystem::~SdlSystem() {
-    if (watching_) SDL_DelEventWatch(&SdlSystem::WatchKeys, this);
+    if (watching_) {
+        SDL_DelEventWatch(&SdlSystem::WatchKeys, this);
+        SDL_SetEventFilter(nullptr, nullptr);
+    }
     LiftClip();
     audio_.reset();  // closes the mixer before SDL goes
     text_.Close();
@@ -203,6 +213,8 @@ void SdlSystem::Start() {
     // Pointer movement is of no interest; clicks are.
     SDL_EventState(SDL_MOUSEMOTION, SDL_IGNORE);
 
+    // The filter comes first: a key-down it drops never reaches the latch.
+    SDL_SetEventFilter(&SdlSystem::FilterKeys, this);
     SDL_AddEventWatch(&SdlSystem::WatchKeys, this);
     watching_ = true;
 
@@ -230,11 +242,35 @@ int SDLCALL SdlSystem::WatchKeys(void* self, SDL_Event* event) {
     return 0;
 }
 
+// Keeps a key that is held from an earlier screen out of the game: its
+// key-downs (auto-repeats) are dropped as they arrive, until it is really
+// released. A key-up that SDL makes up when the focus moves to another of
+// our windows is no release: the X server, where it can be asked, says
+// whether the key is still down.
+int SDLCALL SdlSystem::FilterKeys(void* self, SDL_Event* event) {
+    if (event->type != SDL_KEYDOWN && event->type != SDL_KEYUP) return 1;
+    const int vk = VirtualKey(event->key.keysym.sym);
+    if (vk <= 0 || vk > 255) return 1;
+    auto& ignored = static_cast<SdlSystem*>(self)->ignored_[static_cast<size_t>(vk)];
+    if (!ignored.load()) return 1;
+    if (event->type == SDL_KEYUP) {
+        if (X11KeyDown(vk) != 1) ignored.store(false);
+        return 1;
+    }
+    return 0;
+}
+
 // --- windows -----------------------------------------------------------------
 
 Window* SdlSystem::Find(const Form& form) {
     for (auto& w : windows_)
         if (w->form == &form) return w.get();
+    return nullptr;
+}
+
+Window* SdlSystem::Find(const SDL_Window* sdl) {
+    for (auto& w : windows_)
+        if (w->sdl && w->sdl == sdl) return w.get();
     return nullptr;
 }
 
@@ -264,6 +300,7 @@ void SdlSystem::AddForm(Form& form) {
                      SDL_GetError());
     } else {
         w->id = SDL_GetWindowID(w->sdl);
+        AttachX11Keys(w->sdl);
         const Image* icon = form.Icon;
         if (w->main && icon && !icon->Empty()) {
             // The pixels are only read while SDL copies them.
@@ -327,8 +364,10 @@ void SdlSystem::HideForm(Form& form) {
     w->shown = false;
     if (w->sdl) SDL_HideWindow(w->sdl);
     activation_.erase(std::remove(activation_.begin(), activation_.end(), w), activation_.end());
-    // Hiding the focused window leaves the focus nowhere: hand it on.
+    // Hiding the focused window leaves the focus nowhere: hand it on, and
+    // the confinement with it.
     ApplyFocus();
+    if (clipWanted_) ApplyClip(false);
 }
 
 void SdlSystem::PlaceForm(Form& form) {
@@ -455,9 +494,11 @@ std::vector<Event> SdlSystem::PollEvents() {
                             w->pending = Rect{0, 0, w->back.Width(), w->back.Height()};
                             break;
                         case SDL_WINDOWEVENT_FOCUS_GAINED:
+                        case SDL_WINDOWEVENT_SHOWN:
                             // The confinement holds only while its window
-                            // has the focus: renew it when the focus returns.
-                            if (clipWindow_ == w) ApplyClip(true);
+                            // has the focus: renew it whenever the focus or
+                            // a window's visibility changes.
+                            if (clipWanted_) ApplyClip(true);
                             break;
                         default: break;
                     }
@@ -492,6 +533,7 @@ std::vector<Event> SdlSystem::PollEvents() {
         }
     }
     if (n < 0) ReportOnce(reportedEvents_, "cannot read events");
+    ReleaseIgnoredKeys();
 
     // Repaint what the window system asked for.
     for (auto& w : windows_)
@@ -528,8 +570,9 @@ bool SdlSystem::KeyDownNow(int vk) {
 int16_t SdlSystem::GetAsyncKeyState(int vk) {
     if (vk <= 0 || vk > 255) return 0;
     SDL_PumpEvents();  // brings the key state and the latch up to date
+    ReleaseIgnoredKeys();
     const bool pressed = latched_[vk].exchange(false);
-    const bool down = KeyDownNow(vk);
+    const bool down = !ignored_[vk].load() && KeyDownNow(vk);
     // As the original call reports it: the high bit for "down now", the low
     // bit for "pressed since the last query".
     const uint16_t result = static_cast<uint16_t>((down ? 0x8000u : 0u) | (pressed ? 1u : 0u));
@@ -540,6 +583,32 @@ void SdlSystem::FlushKeys() {
     SDL_PumpEvents();
     SDL_FlushEvents(SDL_KEYDOWN, SDL_KEYUP);
     for (auto& l : latched_) l.store(false);
+}
+
+// Drops the queued key-downs of one key (SDL_FilterEvents).
+int SDLCALL DropKeyDowns(void* vk, SDL_Event* event) {
+    return event->type == SDL_KEYDOWN && VirtualKey(event->key.keysym.sym) == *static_cast<int*>(vk) ? 0 : 1;
+}
+
+void SdlSystem::ForgetKeyPress(int vk) {
+    if (vk <= 0 || vk > 255) return;
+    SDL_PumpEvents();  // everything pressed until now is in the queue
+    SDL_FilterEvents(&DropKeyDowns, &vk);
+    latched_[vk].store(false);
+    ignored_[vk].store(KeyHeld(vk));
+}
+
+// Down now: on X11 as the server has it, elsewhere as SDL has it.
+bool SdlSystem::KeyHeld(int vk) {
+    const int x = X11KeyDown(vk);
+    return x < 0 ? KeyDownNow(vk) : x == 1;
+}
+
+// A held key released while SDL thought it up already (after a move of the
+// focus) sends no key-up: ask again at every query and poll.
+void SdlSystem::ReleaseIgnoredKeys() {
+    for (int vk = 1; vk < 256; ++vk)
+        if (ignored_[static_cast<size_t>(vk)].load() && !KeyHeld(vk)) ignored_[static_cast<size_t>(vk)].store(false);
 }
 
 void SdlSystem::Sleep(int ms) {
@@ -595,14 +664,30 @@ void SdlSystem::ClipCursor(int left, int top, int right, int bottom) {
 
 // Holds the pointer inside the visible window that covers the requested
 // rectangle (the menu window). SDL keeps such a rectangle per window and
-// enforces it while that window has the focus; a grab is never used, since a
-// grabbing window would swallow every click meant for the others.
+// enforces it only while that window has the focus; a grab is never used,
+// since a grabbing window would swallow every click meant for the others.
 void SdlSystem::ApplyClip(bool force) {
     if (!clipWanted_ || clipRequest_.Empty()) return;
     Window* best = nullptr;
     Rect bestPart;
     long long bestArea = 0;
+    // The window given the focus (the menu page in front) holds it when it
+    // covers part of the rectangle: a page shown over the main menu covers
+    // it all the same, and only the focused window's rectangle holds.
+    for (auto it = activation_.rbegin(); it != activation_.rend(); ++it) {
+        Window* w = *it;
+        if (!w->shown || !w->sdl) continue;
+        const Rect part = Intersect(Rect{w->x, w->y, w->back.Width(), w->back.Height()}, clipRequest_);
+        if (!part.Empty()) {
+            best = w;
+            bestPart = part;
+        }
+        break;  // only the window in front
+    }
+    // Otherwise the window that overlaps it most.
+    const bool inFront = best != nullptr;
     for (auto& w : windows_) {
+        if (inFront) break;
         if (!w->shown || !w->sdl) continue;
         const Rect part = Intersect(Rect{w->x, w->y, w->back.Width(), w->back.Height()}, clipRequest_);
         if (part.Empty()) continue;
@@ -624,6 +709,13 @@ void SdlSystem::ApplyClip(bool force) {
         if (clipWindow_ && clipWindow_->sdl) SDL_SetWindowMouseRect(clipWindow_->sdl, nullptr);
         clipWindow_ = nullptr;
         return;
+    }
+    // The rectangle holds only while its window has the keyboard; a window
+    // manager hands the focus to the game window when a page hides itself.
+    // Between our own windows, take it back.
+    if (SDL_Window* has = SDL_GetKeyboardFocus(); has && has != best->sdl && Find(has)) {
+        SDL_SetWindowInputFocus(best->sdl);
+        force = true;
     }
     const Rect local{bestPart.X - best->x, bestPart.Y - best->y, bestPart.W, bestPart.H};
     if (!force && clipWindow_ == best && clipApplied_ == local) return;

@@ -74,6 +74,11 @@ public:
     virtual int16_t GetAsyncKeyState(int vk) = 0;
     // Forget the "pressed since" latches (after a message box).
     virtual void FlushKeys() = 0;
+    // A screen starts waiting for this key: a press of it made before now
+    // is forgotten (latch and queued key-down events), and while the key is
+    // still held from before it counts as up (no "down now", no key-down
+    // events, auto-repeats included) until it has been released.
+    virtual void ForgetKeyPress(int vk) = 0;
     // Block for ms milliseconds; zero or less returns at once.
     virtual void Sleep(int ms) = 0;
     // Wait until the next sixtieth of a second (loops that should yield).

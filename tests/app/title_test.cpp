@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <filesystem>
@@ -7,6 +8,7 @@
 #include <string>
 
 #include "app/title.h"
+#include "game/frame_loop.h"
 #include "platform/fake_system.h"
 #include "ui/menus.h"
 
@@ -49,10 +51,10 @@ struct TitleRunning : TitleTest {
         TitleTest::SetUp();
         app::Form_Load(w);
     }
-    // Runs the title screen with the given key presses queued so that it
-    // leaves at once through Return.
+    // Runs the title screen and presses Return during its first pass, so
+    // that it leaves at once.
     void LeaveTitleByReturn() {
-        sys.PressKey(platform::VK_RETURN);
+        sys.PressKeyFor(platform::VK_RETURN, 1);
         app::StartBild(w);
     }
 };
@@ -111,10 +113,15 @@ TEST_F(TitleRunning, StartRequestLeavesBeforeAnyMenuIsShownAgain) {
 }
 
 TEST_F(TitleRunning, EscapeWinsOverTheStartRequest) {
-    w.S.KeyState[game::kStartRequest] = 1;
-    sys.PressKey(platform::VK_ESCAPE);
+    // "Starte Spiel" clicked and Escape pressed among the events of the
+    // first pass: the second pass asks for Escape before it looks at the
+    // start request.
+    const platform::Rect b = w.Form3["Label1"].Box;
+    sys.QueueEvents({platform::Event{platform::Event::Kind::Click, 0, &w.Form3, b.X + 5, b.Y + 5}});
+    sys.PressKeyFor(platform::VK_ESCAPE, 3);
     EXPECT_THROW(app::StartBild(w), platform::ProgramEnd);
     EXPECT_EQ(sys.MessageBoxes.size(), 1u);
+    EXPECT_EQ(w.S.ScrollPos, 2);
 }
 
 TEST_F(TitleRunning, ThePageOfMenuPageIsShownAndKeptAcrossGames) {
@@ -125,6 +132,64 @@ TEST_F(TitleRunning, ThePageOfMenuPageIsShownAndKeptAcrossGames) {
     // The sub-screen took the menu's place when it was first shown.
     EXPECT_EQ(w.Form4.Left, w.Form3.Left);
     EXPECT_EQ(w.Form4.Top, w.Form3.Top);
+}
+
+// A person's presses last several passes, and a key held long enough sends
+// auto-repeats. Each press acts on the screen on which it was made: the key
+// that ends a game does not skip the game-over screen, and the key that
+// leaves the game-over screen neither starts a game nor ends the program on
+// the title; the next screen waits for a new press.
+TEST_F(TitleRunning, APressBelongsToTheScreenOnWhichItWasMade) {
+    using platform::VK_ESCAPE;
+    using platform::VK_RETURN;
+    sys.RepeatDelay = 3;
+    sys.RepeatEvery = 2;
+    sys.MaxPolls = 100000;  // a screen that never leaves fails the test
+    struct Case {
+        int hold;        // polls a key stays down
+        int leaveOver;   // the key that leaves the game-over screen
+    } cases[] = {{1, VK_RETURN}, {2, VK_RETURN}, {5, VK_RETURN}, {12, VK_RETURN},
+                 {1, VK_ESCAPE}, {2, VK_ESCAPE}, {5, VK_ESCAPE}, {12, VK_ESCAPE}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE("hold " + std::to_string(c.hold) + " polls, game-over left by " +
+                     (c.leaveOver == VK_RETURN ? "Return" : "Escape"));
+        // Title: Return pressed during the first pass starts the game.
+        long poll = sys.PolledBatches;
+        sys.PressKeyFor(VK_RETURN, c.hold);
+        app::StartBild(w);
+        EXPECT_EQ(sys.PolledBatches, poll + 1);
+
+        // Game: Escape pressed among the events of its third pass ends it
+        // after that pass (Return may still be held). The game-over screen
+        // stays through the rest of the press and a few turns more, until
+        // a new press of the leaving key.
+        poll = sys.PolledBatches;
+        const int pause = 4;
+        sys.PressKeyFor(VK_ESCAPE, c.hold, 3);
+        sys.PressKeyFor(c.leaveOver, c.hold, 3 + c.hold + pause);
+        const int printsBefore = static_cast<int>(
+            std::count(sys.TextsDrawn.begin(), sys.TextsDrawn.end(), "Das wars Commander"));
+        game::RunGame(w);
+        const int turns = static_cast<int>(
+            std::count(sys.TextsDrawn.begin(), sys.TextsDrawn.end(), "Das wars Commander")) - printsBefore;
+        EXPECT_EQ(turns, c.hold + pause);
+        EXPECT_EQ(sys.PolledBatches, poll + 3 + c.hold + pause);
+
+        // Title again, with the leaving key still held: nothing happens until
+        // Return is pressed anew.
+        poll = sys.PolledBatches;
+        sys.PressKeyFor(VK_RETURN, c.hold, c.hold + 2);
+        app::StartBild(w);
+        EXPECT_EQ(sys.PolledBatches, poll + c.hold + 2);
+        EXPECT_TRUE(sys.MessageBoxes.empty());
+        // Let the last press end outside any screen, as between cases.
+        while (sys.GetAsyncKeyState(VK_RETURN) != 0 || sys.GetAsyncKeyState(VK_ESCAPE) != 0) sys.PollEvents();
+        w.S.KeyState[VK_RETURN] = w.S.KeyState[VK_ESCAPE] = 0;
+    }
+    // And Escape pressed on the title leads to the exit sequence.
+    sys.PressKeyFor(VK_ESCAPE, 2, 3);
+    EXPECT_THROW(app::StartBild(w), platform::ProgramEnd);
+    EXPECT_EQ(sys.MessageBoxes.size(), 1u);
 }
 
 TEST_F(TitleRunning, TitleEnemiesDriftAndLeave) {
@@ -140,7 +205,7 @@ TEST_F(TitleRunning, TitleEnemiesDriftAndLeave) {
         e = game::EnemyRecord{c.x, 10, -1, 0, 0};
         sys.SetTimeOfDay(0.5);
         w.Rng = game::Random(1);
-        sys.PressKey(platform::VK_RETURN);
+        sys.PressKeyFor(platform::VK_RETURN, 1);
         app::StartBild(w);  // entry frees every slot: set it again and run a pass
         e = game::EnemyRecord{c.x, 10, -1, 0, 0};
         app::TitlePass(w);

@@ -3,6 +3,11 @@
 Each test gets its own X server and its own copy of the program folder (the
 binary and its Sound folder) in a temporary folder whose path holds a blank,
 so that the highscore file of one test never meets another's.
+
+With KOMETRIX_E2E_WM=openbox every X server gets that window manager as
+well, so the same tests run once on a bare X server and once under a real,
+reparenting window manager. Keys are pressed for a person's time (0.1 s by
+default) with the server's auto-repeat on.
 """
 
 import os
@@ -49,11 +54,19 @@ def window_geometry(env, window):
             vals["Width"], vals["Height"])
 
 
+def window_manager():
+    """The window manager the tests run under (KOMETRIX_E2E_WM), or None."""
+    wm = os.environ.get("KOMETRIX_E2E_WM", "").strip()
+    return wm or None
+
+
 class Xvfb:
     """A private X server on the first free display (its number is
-    reported by Xvfb itself)."""
+    reported by Xvfb itself), with keyboard auto-repeat on and, when
+    KOMETRIX_E2E_WM names one, a window manager."""
 
-    def __init__(self, extra_args=()):
+    def __init__(self, extra_args=(), wm=None):
+        self.wm_proc = None
         r, w = os.pipe()
         self.proc = subprocess.Popen(
             ["Xvfb", "-displayfd", str(w), "-screen", "0", "1280x1024x24", "-nolisten", "tcp",
@@ -73,8 +86,50 @@ class Xvfb:
             raise E2EError("Xvfb did not start")
         self.number = int(data.decode().strip())
         self.display = ":%d" % self.number
+        env = dict(os.environ, DISPLAY=self.display)
+        # A held key repeats, as on a player's desktop.
+        run(["xset", "r", "on"], env=env)
+        wm = wm if wm is not None else window_manager()
+        if wm:
+            # Now and then openbox gives up at once, silently, with status 1
+            # (about one start in twenty-five here): start it again then.
+            for attempt in range(3):
+                try:
+                    self.start_wm(wm, env)
+                    break
+                except E2EError:
+                    if attempt == 2 or self.proc.poll() is not None:
+                        self.stop()
+                        raise
+
+    def start_wm(self, wm, env):
+        """Starts the window manager and waits until it manages the screen
+        (it names its check window on the root)."""
+        cmd = {"openbox": ["openbox", "--sm-disable"]}.get(wm, [wm])
+        self.wm_log = tempfile.TemporaryFile()
+        self.wm_proc = subprocess.Popen(cmd, env=env, stdin=subprocess.DEVNULL,
+                                        stdout=subprocess.DEVNULL, stderr=self.wm_log)
+        deadline = time.time() + 15
+        while time.time() < deadline:
+            if self.wm_proc.poll() is not None:
+                self.wm_log.seek(0)
+                err = self.wm_log.read().decode(errors="replace").strip()
+                raise E2EError("the window manager %s exited with %s: %s" % (wm, self.wm_proc.returncode, err))
+            r = run(["xprop", "-root", "_NET_SUPPORTING_WM_CHECK"], env=env, check=False)
+            if "window id" in r.stdout:
+                return
+            time.sleep(0.05)
+        self.wm_proc.kill()
+        self.wm_proc.wait(5)
+        raise E2EError("the window manager %s did not start" % wm)
 
     def stop(self):
+        if self.wm_proc and self.wm_proc.poll() is None:
+            self.wm_proc.terminate()
+            try:
+                self.wm_proc.wait(5)
+            except subprocess.TimeoutExpired:
+                self.wm_proc.kill()
         if self.proc.poll() is None:
             self.proc.terminate()
             try:
@@ -89,6 +144,7 @@ class Game:
     def __init__(self, highscore=None, sound=True, audio_driver="disk", extra_env=None,
                  binary=None):
         self.xvfb = Xvfb()
+        self.wm = window_manager()
         self.folder = tempfile.mkdtemp(prefix="kometrix e2e ")
         src = build_dir()
         self.binary = binary or os.path.join(self.folder, "kometrix")
@@ -116,7 +172,22 @@ class Game:
         self.proc = subprocess.Popen([self.binary], env=self.env, stdin=subprocess.DEVNULL,
                                      stdout=subprocess.DEVNULL, stderr=self.stderr_file)
         self.game_window = self.wait_window("^Kometrix$")
+        self.check_managed()
         return self
+
+    def check_managed(self):
+        """Under a window manager, the game window is really managed: the
+        manager has put it into a frame of its own."""
+        if not self.xvfb.wm_proc:
+            return
+        deadline = time.time() + 5
+        while True:
+            out = self.x("xwininfo", "-children", "-id", str(self.game_window)).stdout
+            if "Parent window id:" in out and "(the root window)" not in out.split("Parent window id:")[1].splitlines()[0]:
+                return
+            if time.time() > deadline:
+                raise E2EError("the window manager did not take the game window into a frame")
+            time.sleep(0.05)
 
     def stderr(self):
         self.stderr_file.flush()
@@ -165,26 +236,24 @@ class Game:
         return window_geometry(self.env, window)
 
     def find_by_title(self, title):
-        """A top-level window with this exact title, from xwininfo -root -tree."""
-        out = self.x("xwininfo", "-root", "-tree").stdout
-        for line in out.splitlines():
-            line = line.strip()
-            if ('"%s"' % title) in line:
-                return line.split()[0]
+        """A visible window with this exact title (a message box), or None.
+        SDL's message box names itself in a WM_NAME of type "UTF-8", which
+        xdotool's --name cannot read; its window name it reads all the same."""
+        window = visible_window(self.env, "^%s$" % title)
+        if window:
+            return window
+        r = self.x("xdotool", "search", "--onlyvisible", "--classname", "", check=False)
+        for candidate in r.stdout.split():
+            name = self.x("xdotool", "getwindowname", candidate, check=False).stdout.rstrip("\n")
+            if name == title:
+                return candidate
         return None
 
     def key(self, name, hold=0.1):
+        """A person's key press: down, held for `hold` seconds, up."""
         self.x("xdotool", "keydown", name)
         time.sleep(hold)
         self.x("xdotool", "keyup", name)
-
-    def tap(self, name):
-        """Press and release with no pause between, so that both events
-        reach the program together: the key is no longer down when the next
-        screen makes its first query. (xdotool's own `key` leaves 12 ms
-        between them, and a loop that looks within those 12 ms still finds
-        the key down.)"""
-        self.x("xdotool", "keydown", "--delay", "0", name, "keyup", "--delay", "0", name)
 
     def keydown(self, name):
         self.x("xdotool", "keydown", name)
@@ -218,6 +287,7 @@ class Game:
                                      stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
                                      stderr=self.stderr_file)
         self.game_window = self.wait_window("^Kometrix$")
+        self.check_managed()
         return self
 
     def wait_gone(self, name_regex, timeout=10):
@@ -244,9 +314,12 @@ class Game:
                 raise E2EError("no box titled %r" % title)
             time.sleep(0.05)
 
-    def answer_box(self, box, key):
-        """Return answers a message box with its default button (OK), Escape with Cancel."""
-        self.x("xdotool", "windowfocus", box, "key", key)
+    def answer_box(self, box, key, hold=0.1):
+        """Return answers a message box with its default button (OK), Escape
+        with Cancel. The box gets the keyboard first, as a player's click
+        into it would give it."""
+        self.x("xdotool", "windowfocus", box)
+        self.key(key, hold)
 
     def click_control(self, window, box):
         """Clicks the centre of a control; box is (left, top, width, height)
@@ -270,7 +343,9 @@ class Game:
 
     def game_over_shown(self):
         """Whether "Das wars Commander" stands at (200, 150) of the playfield."""
-        gx, gy, _, _ = self.geometry(self.game_window)
+        if getattr(self, "game_geometry", None) is None:
+            self.game_geometry = self.geometry(self.game_window)  # the game never moves it
+        gx, gy, _, _ = self.game_geometry
         return text_pixels(self.screenshot(gx + 17 + 200, gy + 17 + 150, 280, 40)) >= 40
 
     def wait_focus(self, window, timeout=5):
@@ -284,41 +359,40 @@ class Game:
                 raise E2EError("window %s did not get the keyboard focus" % window)
             time.sleep(0.02)
 
-    def end_game(self, page="^Hauptmenue$", timeout=30):
-        """Ends the running game with Escape and goes on to the title, which
-        shows the menu window named by page. Escape ends a game through the
-        direct query; the game-over wait then goes on by itself only if the
-        key's down event is still unanswered by its up event, which a press
-        and release in one go hardly ever leaves. So the game-over screen
-        waits, and Return (a direct query, like the title's) takes it to the
-        title. A key that the X server delivered to no window (the focus was
-        just changing hands) is sent again after a while."""
+    def end_game(self, page="^Hauptmenue$", hold=0.1, timeout=10, stay=0.3):
+        """Ends the running game with Escape held for `hold` seconds, checks
+        that the game-over screen stays (for `stay` seconds) without the
+        title's menu, and takes it to the title with Return, which then
+        shows the menu window named by page."""
         # A key sent before the game window has the keyboard goes nowhere
         # (the menu that had it has just been hidden).
         self.wait_focus(self.game_window)
-        self.tap("Escape")
+        self.key("Escape", hold)
+        self.wait_game_over(page, timeout, stay)
+        self.key("Return", hold)
+        self.wait_window(page, timeout)
+
+    def wait_game_over(self, page="^Hauptmenue$", timeout=10, stay=0.3):
+        """Waits for the game-over texts, then checks that the screen stays
+        for `stay` seconds: no menu, no farewell box, the program running."""
         deadline = time.time() + timeout
-        last_key = time.time()
-        while self.window_gone(page):
+        while not self.game_over_shown():
             if self.proc.poll() is not None:
                 raise E2EError("kometrix exited with %s: %s" % (self.proc.returncode, self.stderr()))
+            if not self.window_gone(page):
+                raise E2EError("the title came back without the game-over screen staying")
             if time.time() > deadline:
-                raise E2EError("the title did not come back after Escape in the game")
-            if self.game_over_shown():
-                self.tap("Return")
-                last_key = time.time()
-                settle = time.time() + 2
-                while self.window_gone(page) and time.time() < settle:
-                    time.sleep(0.03)
-                # Should the title have been on its way already, that Return
-                # started the next game: end that one as well.
-                if self.window_gone(page) and not self.game_over_shown():
-                    self.tap("Escape")
-            elif time.time() - last_key > 3 and self.window_gone(page):
-                # Still playing: the Escape was lost.
-                self.tap("Escape")
-                last_key = time.time()
+                raise E2EError("no game-over screen after Escape in the game")
             time.sleep(0.03)
+        if stay <= 0:
+            return
+        time.sleep(stay)
+        if self.proc.poll() is not None:
+            raise E2EError("kometrix exited on the game-over screen: %s" % self.stderr())
+        if not self.window_gone(page) or self.find_by_title("Bye") is not None:
+            raise E2EError("the game-over screen did not stay")
+        if not self.game_over_shown():
+            raise E2EError("the game-over texts went away by themselves")
 
     def rss_kib(self):
         """The resident memory of the running program (VmRSS), in KiB."""

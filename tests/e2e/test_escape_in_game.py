@@ -15,7 +15,7 @@ def test():
         # "Optionen" on the main menu: the options page comes up.
         g.click(mx + 88 + 40, my + 72 + 14)
         g.wait_window("^Optionen$")
-        g.tap("Return")
+        g.key("Return")
         g.wait_gone("^Optionen$")
         g.wait_gone("^Hauptmenue$")
         time.sleep(1.0)

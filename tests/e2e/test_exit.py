@@ -34,7 +34,7 @@ def test():
         before = harness.file_state(g.highscore_path())
         g.start()
         g.wait_window("^Hauptmenue$")
-        g.tap("Escape")
+        g.key("Escape")
         expect_farewell(g, "Escape")
         if harness.file_state(g.highscore_path()) != before:
             raise E2EError("the highscore file was rewritten: %r" % open(g.highscore_path(), "rb").read())

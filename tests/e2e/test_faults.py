@@ -36,7 +36,7 @@ def wait_label(g, box, what):
 
 def leave(g, answer="Escape"):
     """From the title: Escape, the farewell box, status 0."""
-    g.tap("Escape")
+    g.key("Escape")
     g.answer_box(g.wait_box("Bye"), answer)
     code = g.wait_exit(10)
     if code != 0:
@@ -44,7 +44,7 @@ def leave(g, answer="Escape"):
 
 
 def start_game(g):
-    g.tap("Return")
+    g.key("Return")
     g.wait_gone("^Hauptmenue$")
     wait_label(g, LABEL1, "score")
 

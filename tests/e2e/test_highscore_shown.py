@@ -27,7 +27,7 @@ def run(highscore):
         title = g.wait_screen(gx + LABEL7[0], gy + LABEL7[1], LABEL7[2], LABEL7[3],
                               lambda img: harness.white_pixels(img) > 20,
                               "the highscore label stays empty on the title")
-        g.tap("Return")
+        g.key("Return")
         g.wait_gone("^Hauptmenue$")
         # Every pass of the game writes the label again, with the same text.
         g.wait_screen(gx + LABEL7[0], gy + LABEL7[1], LABEL7[2], LABEL7[3],
@@ -36,7 +36,7 @@ def run(highscore):
         g.end_game()
         if label7(g, gx, gy).data != title.data:
             raise E2EError("the highscore label changed after a game without points")
-        g.tap("Escape")
+        g.key("Escape")
         g.answer_box(g.wait_box("Bye"), "Escape")
         if g.wait_exit(10) != 0:
             raise E2EError("exit status %d" % g.proc.returncode)

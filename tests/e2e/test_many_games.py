@@ -20,9 +20,10 @@ def test():
         started = time.time()
         rss = {}
         for n in range(1, ROUNDS + 1):
-            g.tap("Return")
+            g.key("Return")
             g.wait_gone("^Hauptmenue$")
-            g.end_game()
+            # The game-over screen's staying is the key tests' business.
+            g.end_game(stay=0)
             if n in (5, ROUNDS):
                 time.sleep(0.3)  # let the title music get going
                 rss[n] = g.rss_kib()
@@ -34,7 +35,7 @@ def test():
         if growth > ALLOWED_GROWTH_KIB:
             raise E2EError("VmRSS grew by %d KiB between round 5 and round %d" % (growth, ROUNDS))
         # And the program still leaves cleanly.
-        g.tap("Escape")
+        g.key("Escape")
         g.answer_box(g.wait_box("Bye"), "Escape")
         if g.wait_exit(10) != 0:
             raise E2EError("exit status %d" % g.proc.returncode)

@@ -157,7 +157,7 @@ def test():
             raise E2EError("information window at %s, not over the main menu" % (g.geometry(info),))
 
         # Return on a sub-screen starts a game; every menu window hides.
-        g.tap("Return")
+        g.key("Return")
         for page in MENU_PAGES:
             g.wait_gone(page)
         # The game flies the chosen class: its ship at the start position.

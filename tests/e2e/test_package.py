@@ -83,7 +83,7 @@ def test():
             time.sleep(2.0)
             if peak(g.env["SDL_DISKAUDIOFILE"]) == 0:
                 raise E2EError("the installed game played no title music: %s" % g.stderr())
-            g.tap("Escape")
+            g.key("Escape")
             box = g.wait_box("Bye")
             g.answer_box(box, "Escape")
             if g.wait_exit(10) != 0:

@@ -92,16 +92,25 @@ def test():
             raise E2EError("no 'Das wars Commander' at the end of the game")
         if text_pixels(field.crop(300, 300, 260, 40)) < 40:
             raise E2EError("no 'Druecke Return zum Start' on the game-over screen")
+        # Printed again on every turn, the texts still look as they did at
+        # first some 180 turns later.
+        time.sleep(3)
+        later = g.screenshot(px, py, 567, 343)
+        if later.data != field.data:
+            raise E2EError("the game-over screen changed while it waited")
         shots = os.environ.get("KOMETRIX_SHOTS")
         if shots:
             g.save_screenshot(os.path.join(shots, "game-over.png"))
 
-        # A tap: a Return still held when the title starts would start the
-        # next game at once (kept on purpose).
-        g.tap("Return")
+        # Return takes the game-over screen to the title, and the title
+        # waits: the press belonged to the game-over screen.
+        g.key("Return")
         g.wait_window("^Hauptmenue$")
+        time.sleep(0.5)
+        if g.window_gone("^Hauptmenue$"):
+            raise E2EError("the Return that left the game-over screen started a game")
 
-        g.tap("Escape")
+        g.key("Escape")
         box = g.wait_box("Bye")
         g.answer_box(box, "Escape")
         code = g.wait_exit(10)

@@ -194,15 +194,35 @@ TEST_F(EndGameTest, EscapeKeyEventLeavesTheWaitAndIsCleared) {
 }
 
 TEST_F(EndGameTest, ReturnLeavesTheWait) {
-    sys.PressKey(platform::VK_RETURN);
+    sys.PressKeyFor(platform::VK_RETURN, 1);
     game::EndGame(w);
     EXPECT_EQ(TextCount("Das wars Commander"), 1);
     EXPECT_EQ(sys.FrameWaits, 0);
 }
 
+TEST_F(EndGameTest, TheTextsLookTheSameOnEveryTurn) {
+    // The last picture of a game: something other than plain black, so that
+    // blending shows.
+    platform::Image last(w.Screen.Width(), w.Screen.Height());
+    for (int y = 0; y < last.Height(); ++y)
+        for (int x = 0; x < last.Width(); ++x) last.Set(x, y, platform::Rgb(x % 256, y % 256, (x + y) % 256));
+    const auto screenAfterTurns = [&](int turns) {
+        w.Screen = last;
+        sys.PressKeyFor(platform::VK_RETURN, 1, turns);  // leaves in that turn
+        game::EndGame(w);
+        return w.Screen;
+    };
+    const int printsBefore = TextCount("Das wars Commander");
+    const platform::Image first = screenAfterTurns(1);
+    const platform::Image later = screenAfterTurns(300);
+    EXPECT_EQ(TextCount("Das wars Commander"), printsBefore + 301);
+    EXPECT_NE(first, last);  // the texts are there
+    EXPECT_TRUE(first == later) << "the texts changed between the 1st and the 300th turn";
+}
+
 TEST_F(EndGameTest, NoLevelUpAfterTheEnd) {
     w.S.LevelTicks = 19;
-    sys.PressKey(platform::VK_RETURN);
+    sys.PressKeyFor(platform::VK_RETURN, 1);
     sys.QueueEvents({Event{Event::Kind::Timer}});
     game::EndGame(w);
     EXPECT_EQ(w.S.Level, 1);
@@ -211,8 +231,8 @@ TEST_F(EndGameTest, NoLevelUpAfterTheEnd) {
 
 TEST_F(EndGameTest, RunGamePlaysFromTheStartToTheEndOfTheWait) {
     w.S.Score = 500;
-    sys.HoldKey(platform::VK_ESCAPE, true);  // ends the first pass
-    sys.PressKey(platform::VK_RETURN);       // ends the wait
+    sys.PressKeyFor(platform::VK_ESCAPE, 1);     // ends the first pass
+    sys.PressKeyFor(platform::VK_RETURN, 1, 2);  // ends the wait in its first turn
     game::RunGame(w);
     EXPECT_EQ(w.S.Score, 0);
     EXPECT_EQ(sys.Sleeps, std::vector<int>{7});

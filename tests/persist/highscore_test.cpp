@@ -241,7 +241,7 @@ TEST_F(HighScoreFileTest, AWritableProgramFolderKeepsTheFileBesideTheProgram) {
 TEST_F(HighScoreFileTest, TheGameOverSavesABetterScore) {
     w.S.HighScore = 10;
     w.S.Score = 2500;
-    sys.PressKey(platform::VK_RETURN);
+    sys.PressKeyFor(platform::VK_RETURN, 1);
     game::EndGame(w);
     EXPECT_EQ(w.S.HighScore, 2500);
     EXPECT_EQ(Content(), " 2500 \r\n");

@@ -82,7 +82,7 @@ int main(int argc, char** argv) {
         if (w.S.Level > maxLevel) maxLevel = w.S.Level;
         if (!running) {
             ++games;
-            sys.PressKey(platform::VK_RETURN);  // leave the game-over wait at once
+            sys.PressKeyFor(platform::VK_RETURN, 1);  // leave the game-over wait at once
             game::EndGame(w);
             Check(w.S.HighScore >= score, pass, "HighScore below the last score");
             ui::ChooseShipClass(w, 1 + static_cast<int>(rng() % 4));

@@ -1,0 +1,56 @@
+#include "platform/sdl_x11_keys.h"
+
+#include <SDL2/SDL.h>
+#include <SDL2/SDL_syswm.h>
+
+#if defined(KOMETRIX_HAVE_X11) && defined(SDL_VIDEO_DRIVER_X11)
+#include <X11/Xlib.h>
+#include <X11/keysym.h>
+#define KOMETRIX_X11_KEYS 1
+#endif
+
+namespace platform {
+
+#ifdef KOMETRIX_X11_KEYS
+
+namespace {
+Display* g_display = nullptr;  // SDL's own connection; used on the game's thread only
+}  // namespace
+
+void AttachX11Keys(SDL_Window* window) {
+    if (g_display || !window) return;
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (SDL_GetWindowWMInfo(window, &info) == SDL_TRUE && info.subsystem == SDL_SYSWM_X11)
+        g_display = info.info.x11.display;
+}
+
+int X11KeyDown(int vk) {
+    if (!g_display) return -1;
+    KeySym syms[2] = {NoSymbol, NoSymbol};
+    if (vk == 13) {
+        syms[0] = XK_Return;
+        syms[1] = XK_KP_Enter;
+    } else if (vk == 27) {
+        syms[0] = XK_Escape;
+    } else {
+        return -1;
+    }
+    char keys[32] = {};
+    XQueryKeymap(g_display, keys);
+    for (KeySym sym : syms) {
+        if (sym == NoSymbol) continue;
+        const KeyCode code = XKeysymToKeycode(g_display, sym);
+        if (code != 0 && (keys[code / 8] & (1 << (code % 8))) != 0) return 1;
+    }
+    return 0;
+}
+
+#else
+
+void AttachX11Keys(SDL_Window*) {}
+int X11KeyDown(int) { return -1; }
+
+#endif
+
+}  // namespace platform

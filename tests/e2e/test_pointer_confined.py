@@ -1,0 +1,94 @@
+"""The pointer is held inside the menu window on every menu page: on the
+main menu, the options, the ship classes and the information page a
+relative move far outside stops at the window's edge (a warp would ignore
+the confinement, a person's mouse does not). While a game runs the pointer
+is free, and so it is when the farewell box comes up."""
+
+import time
+
+import harness
+from harness import E2EError
+
+MAIN_OPTIONS = (88, 72, 109, 29)   # Form3 Label4 "Optionen"
+MAIN_CLASS = (88, 112, 153, 33)    # Form3 Label6 "Schiffsklasse"
+MAIN_INFO = (88, 152, 133, 29)     # Form3 Label5 "Information"
+OPT_BACK = (110, 208, 95, 29)      # Form4 Label2 "Zurueck"
+CLASS_2 = (136, 64, 139, 53)       # Form5 Image3 (a choice leads back)
+INFO_BACK = (112, 200, 95, 29)     # Form6 Label2 "Zurueck"
+
+FAR = ((-3000, -3000), (3000, 3000), (-3000, 3000), (3000, -3000))
+
+
+def pointer(g):
+    out = g.x("xdotool", "getmouselocation", "--shell").stdout
+    vals = dict(line.split("=", 1) for line in out.split() if "=" in line)
+    return int(vals["X"]), int(vals["Y"])
+
+
+def stops_inside(g, rect):
+    """Whether relative moves far out in every direction, each from the
+    rectangle's centre, end inside it."""
+    x, y, w, h = rect
+    for dx, dy in FAR:
+        g.x("xdotool", "mousemove", str(x + w // 2), str(y + h // 2))
+        g.x("xdotool", "mousemove_relative", "--", str(dx), str(dy))
+        px, py = pointer(g)
+        if not (x <= px < x + w and y <= py < y + h):
+            return False, (dx, dy, px, py)
+    return True, None
+
+
+def expect_confined(g, rect, page, timeout=3):
+    deadline = time.time() + timeout
+    while True:
+        ok, where = stops_inside(g, rect)
+        if ok:
+            return
+        if time.time() > deadline:
+            raise E2EError("on the %s page a move by %d,%d left the menu %s: pointer at %d,%d"
+                           % ((page,) + where[:2] + (rect,) + where[2:]))
+        time.sleep(0.1)
+
+
+def expect_free(g, start, what):
+    g.x("xdotool", "mousemove", str(start[0]), str(start[1]))
+    g.x("xdotool", "mousemove_relative", "--", "-3000", "-3000")
+    if pointer(g) != (0, 0):
+        raise E2EError("the pointer is held %s: %s" % (what, pointer(g)))
+
+
+def test():
+    with harness.Game() as g:
+        g.start()
+        menu = g.wait_window("^Hauptmenue$")
+        rect = g.geometry(menu)
+        expect_confined(g, rect, "main menu")
+        for open_box, name, back in ((MAIN_OPTIONS, "^Optionen$", OPT_BACK),
+                                     (MAIN_CLASS, "^Schiffsklasse$", CLASS_2),
+                                     (MAIN_INFO, "^Information$", INFO_BACK)):
+            g.click_control(menu, open_box)
+            page = g.wait_window(name)
+            expect_confined(g, g.geometry(page), name.strip("^$"))
+            g.click_control(page, back)
+            g.wait_gone(name)
+            expect_confined(g, rect, "main menu (again)")
+
+        # A game: the pointer goes where it likes.
+        g.key("Return")
+        g.wait_gone("^Hauptmenue$")
+        time.sleep(0.2)
+        expect_free(g, (rect[0] + 100, rect[1] + 100), "during a game")
+        g.end_game()
+        expect_confined(g, rect, "main menu after a game")
+
+        # The farewell box: the pointer must reach it, wherever it stands.
+        g.key("Escape")
+        box = g.wait_box("Bye")
+        expect_free(g, (rect[0] + 100, rect[1] + 100), "with the farewell box up")
+        g.answer_box(box, "Escape")
+        if g.wait_exit(10) != 0:
+            raise E2EError("exit status %d" % g.proc.returncode)
+
+
+if __name__ == "__main__":
+    harness.main(test)
