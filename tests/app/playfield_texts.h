@@ -26,18 +26,21 @@ inline Prints OnThePlayfield(const platform::FakeSystem& sys, const game::World&
     return out;
 }
 
-// One pass of the title screen (Return leaves it at the pass's end).
+// One pass of the title screen (Return, pressed during it, leaves it at the
+// pass's end).
 inline Prints TitlePass(platform::FakeSystem& sys, game::World& w, int32_t highScore) {
     w.S.HighScore = highScore;
-    sys.PressKey(platform::VK_RETURN);
+    sys.MaxPolls = sys.PolledBatches + 10;
+    sys.PressKeyFor(platform::VK_RETURN, 2);
     app::StartBild(w);
     return OnThePlayfield(sys, w);
 }
 
-// One turn of the game-over wait (Return ends it).
+// One turn of the game-over wait (Return, pressed during it, ends it).
 inline Prints GameOver(platform::FakeSystem& sys, game::World& w) {
     game::StartGame(w);
-    sys.PressKey(platform::VK_RETURN);
+    sys.MaxPolls = sys.PolledBatches + 10;
+    sys.PressKeyFor(platform::VK_RETURN, 2);
     game::EndGame(w);
     return OnThePlayfield(sys, w);
 }
