@@ -184,7 +184,7 @@ std::vector<GasPoint> GasGrid(const GasStyle& st) {
             c = c + st.Filament * (fil * body * 0.6f);
             // Lanes: thin dark ridges of the dust noise, only where the lane
             // mask lets them run; and broad dark clouds.
-            const float lane = Smooth(0.72f, 0.94f, Ridge(d[0])) * Smooth(0.42f, 0.6f, d[1]);
+            const float lane = Smooth(0.66f, 0.9f, Ridge(d[0])) * Smooth(0.4f, 0.58f, d[1]);
             const float cloud = Smooth(0.58f, 0.8f, d[2]) * 0.75f;
             const float shade = 1.f - st.Dust * std::max(lane, cloud);
             c = c * shade;
@@ -665,12 +665,12 @@ void PaintRingedPlanet(Image& img, float cx, float cy, uint64_t seed) {
 
 // Strip 1: crimson, violet and deep blue gas, far clouds of a deep blue.
 const GasStyle kGas1{0x5EED0001ULL,       C(14, 20, 60),      {C(34, 44, 150), C(104, 36, 150), C(160, 22, 58)},
-                     C(200, 60, 120),     C(255, 150, 180),   0.42f,
+                     C(200, 60, 120),     C(255, 150, 180),   0.47f,
                      0.9f,                 0.85f};
 
 // Strip 2: teal and blue gas with a little gold, far clouds of a blue-green.
-const GasStyle kGas2{0x5EED0002ULL,       C(8, 28, 56),       {C(30, 62, 170), C(22, 110, 150), C(18, 128, 118)},
-                     C(150, 116, 40),     C(170, 240, 230),   0.42f,
+const GasStyle kGas2{0x5EED0012ULL,       C(6, 26, 52),       {C(30, 62, 170), C(22, 110, 150), C(18, 128, 118)},
+                     C(150, 116, 40),     C(170, 240, 230),   0.54f,
                      0.85f,               0.85f};
 
 // The gas and the star field of a strip, before its objects.
