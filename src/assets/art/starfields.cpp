@@ -49,13 +49,14 @@ uint32_t Hash32(uint32_t x, uint32_t y, uint32_t seed) {
 
 // --- the gas ----------------------------------------------------------------
 //
-// The gas is worked out on a grid of 500 x 88 points (every fourth column,
+// The gas is worked out on a grid of 250 x 88 points (every eighth column,
 // rows a little under four pixels apart) and spread over the pixels in whole
 // numbers, which keeps it fast. Every noise behind it tiles that grid, so
 // the strip runs on without a seam from column 1999 to column 0 and from its
 // bottom row to its top row.
 
-constexpr int kGridW = kStripWidth / 4;  // grid points across, four columns apart
+constexpr int kGridStep = 8;                   // columns between grid points
+constexpr int kGridW = kStripWidth / kGridStep;  // grid points across
 constexpr int kGridH = 88;               // grid rows, stretched over the strip's height
 constexpr int kSub = 16;                 // noise positions in sixteenths of a grid step
 constexpr int kSpanX = kGridW * kSub, kSpanY = kGridH * kSub;
@@ -153,9 +154,9 @@ std::vector<GasPoint> GasGrid(const GasStyle& st) {
     // Broad shapes: the warp of the gas, the far clouds and the drift of the hue.
     const TileFbm4 broad(st.Seed, 8, 2, 3);
     // The near gas: its density, the accent, its billows and its filaments.
-    const TileFbm4 gas(st.Seed + 1, 8, 2, 6, 0.6f);
+    const TileFbm4 gas(st.Seed + 1, 8, 2, 5, 0.6f);
     // Dust lanes, where they run, and a few dark clouds.
-    const TileFbm4 dust(st.Seed + 2, 6, 2, 4, 0.6f);
+    const TileFbm4 dust(st.Seed + 2, 6, 2, 3, 0.6f);
     const Gradient hues({st.Hues[0], st.Hues[1], st.Hues[2]});
     std::vector<GasPoint> grid(static_cast<size_t>(kGridW) * kGridH);
     for (int gy = 0; gy < kGridH; ++gy) {
@@ -164,7 +165,7 @@ std::vector<GasPoint> GasGrid(const GasStyle& st) {
             const auto b = broad.At(p, q);
             // The gas swirls: its noise is read at a place pushed about by
             // the broad noise, up to about 40 pixels across and 25 down.
-            const int pw = p + ToInt((b[0] - 0.5f) * 2.f * 160.f), qw = q + ToInt((b[1] - 0.5f) * 2.f * 100.f);
+            const int pw = p + ToInt((b[0] - 0.5f) * 2.f * 80.f), qw = q + ToInt((b[1] - 0.5f) * 2.f * 100.f);
             const auto g = gas.At(pw, qw);
             const auto d = dust.At(pw + 37 * kSub, qw + 11 * kSub);
             // Far clouds: soft, large and dim.
@@ -200,32 +201,52 @@ std::vector<GasPoint> GasGrid(const GasStyle& st) {
 // looks like gas, not like a gradient.
 void PaintGas(Image& img, const std::vector<GasPoint>& grid, uint64_t seed) {
     const int h = img.Height();
-    std::vector<std::array<int, 3>> line(static_cast<size_t>(kGridW));
-    uint32_t grain = static_cast<uint32_t>(seed) | 1U;
+    // The two grid rows around the current pixel row, spread along x to
+    // every column: channels times 128.
+    std::array<std::vector<int>, 6> rows;
+    for (auto& r : rows) r.resize(kStripWidth);
+    auto spread = [&](int gy, size_t first) {
+        const GasPoint* g = &grid[static_cast<size_t>(gy) * kGridW];
+        for (int gx = 0; gx < kGridW; ++gx) {
+            const GasPoint& a = g[gx];
+            const GasPoint& b = g[gx + 1 == kGridW ? 0 : gx + 1];
+            for (int fx = 0; fx < kGridStep; ++fx) {
+                const size_t x = static_cast<size_t>(gx * kGridStep + fx);
+                rows[first][x] = a.R * (kGridStep - fx) + b.R * fx;
+                rows[first + 1][x] = a.G * (kGridStep - fx) + b.G * fx;
+                rows[first + 2][x] = a.B * (kGridStep - fx) + b.B * fx;
+            }
+        }
+    };
+    // The grain: the gas's light scaled by 0.875 .. 1.125, from a table read
+    // at a random offset on every row.
+    constexpr int kGrain = 4096;
+    std::vector<int> grain(kGrain + kStripWidth);
+    Rng rng(seed);
+    for (int& k : grain) k = 224 + rng.Below(65);
+    int top = -1;
     for (int y = 0; y < h; ++y) {
         const int fy = y * kGridH * 256 / h;
-        const int gy = fy >> 8, wy = fy & 255, gy1 = gy + 1 == kGridH ? 0 : gy + 1;
-        for (int gx = 0; gx < kGridW; ++gx) {
-            const GasPoint& a = grid[static_cast<size_t>(gy) * kGridW + gx];
-            const GasPoint& b = grid[static_cast<size_t>(gy1) * kGridW + gx];
-            line[static_cast<size_t>(gx)] = {a.R * (256 - wy) + b.R * wy, a.G * (256 - wy) + b.G * wy,
-                                             a.B * (256 - wy) + b.B * wy};
+        const int gy = fy >> 8, wy = fy & 255;
+        if (gy != top) {
+            spread(gy, 0);
+            spread(gy + 1 == kGridH ? 0 : gy + 1, 3);
+            top = gy;
         }
-        uint32_t* out = img.Row(y);
-        for (int gx = 0; gx < kGridW; ++gx) {
-            const auto& a = line[static_cast<size_t>(gx)];
-            const auto& b = line[static_cast<size_t>(gx + 1 == kGridW ? 0 : gx + 1)];
-            for (int fx = 0; fx < 4; ++fx) {
-                // Channel times 16 x 256 x 4; the grain scales it by 0.9 .. 1.1.
-                grain ^= grain << 13;
-                grain ^= grain >> 17;
-                grain ^= grain << 5;
-                const int k = 256 + static_cast<int>(grain & 63U) - 32;
-                const int r = ((a[0] * (4 - fx) + b[0] * fx) >> 8) * k;
-                const int g = ((a[1] * (4 - fx) + b[1] * fx) >> 8) * k;
-                const int bl = ((a[2] * (4 - fx) + b[2] * fx) >> 8) * k;
-                out[gx * 4 + fx] = platform::Rgb(Clamp255(r >> 14), Clamp255(g >> 14), Clamp255(bl >> 14));
-            }
+        const int* __restrict gr = grain.data() + rng.Below(kGrain);
+        const int* __restrict r0 = rows[0].data();
+        const int* __restrict g0 = rows[1].data();
+        const int* __restrict b0 = rows[2].data();
+        const int* __restrict r1 = rows[3].data();
+        const int* __restrict g1 = rows[4].data();
+        const int* __restrict b1 = rows[5].data();
+        uint32_t* __restrict out = img.Row(y);
+        for (int x = 0; x < kStripWidth; ++x) {
+            // Channel times 128, times the grain (256 for 1).
+            const int r = ((r0[x] * (256 - wy) + r1[x] * wy) >> 8) * gr[x];
+            const int g = ((g0[x] * (256 - wy) + g1[x] * wy) >> 8) * gr[x];
+            const int b = ((b0[x] * (256 - wy) + b1[x] * wy) >> 8) * gr[x];
+            out[x] = platform::Rgb(std::min(r >> 15, 255), std::min(g >> 15, 255), std::min(b >> 15, 255));
         }
     }
 }
@@ -258,7 +279,7 @@ void PaintStarField(Image& img, const std::vector<GasPoint>& grid, uint64_t seed
     };
     // How much light comes through the dust at a pixel, 0..1.
     auto veil = [&](int x, int y) {
-        const GasPoint& g = grid[static_cast<size_t>(y * kGridH / h) * kGridW + x / 4];
+        const GasPoint& g = grid[static_cast<size_t>(y * kGridH / h) * kGridW + x / kGridStep];
         return static_cast<float>(g.Veil) * (1.f / 256.f);
     };
     const std::array<std::pair<int, int>, 4> cross{{{1, 0}, {-1, 0}, {0, 1}, {0, -1}}};
@@ -665,12 +686,12 @@ void PaintRingedPlanet(Image& img, float cx, float cy, uint64_t seed) {
 
 // Strip 1: crimson, violet and deep blue gas, far clouds of a deep blue.
 const GasStyle kGas1{0x5EED0001ULL,       C(14, 20, 60),      {C(34, 44, 150), C(104, 36, 150), C(160, 22, 58)},
-                     C(200, 60, 120),     C(255, 150, 180),   0.47f,
+                     C(200, 60, 120),     C(255, 150, 180),   0.49f,
                      0.9f,                 0.85f};
 
 // Strip 2: teal and blue gas with a little gold, far clouds of a blue-green.
-const GasStyle kGas2{0x5EED0012ULL,       C(6, 26, 52),       {C(30, 62, 170), C(22, 110, 150), C(18, 128, 118)},
-                     C(150, 116, 40),     C(170, 240, 230),   0.54f,
+const GasStyle kGas2{0x5EED0012ULL,       C(5, 20, 44),       {C(30, 62, 170), C(22, 110, 150), C(18, 128, 118)},
+                     C(150, 116, 40),     C(170, 240, 230),   0.5f,
                      0.85f,               0.85f};
 
 // The gas and the star field of a strip, before its objects.
