@@ -233,7 +233,11 @@ void PaintGas(Image& img, const std::vector<GasPoint>& grid, uint64_t seed) {
             spread(gy + 1 == kGridH ? 0 : gy + 1, 3);
             top = gy;
         }
+        // Each channel has its grain of its own, so the gas is a fine mix
+        // of neighbouring colours rather than one colour at grainy levels.
         const int* __restrict gr = grain.data() + rng.Below(kGrain);
+        const int* __restrict gg = grain.data() + rng.Below(kGrain);
+        const int* __restrict gb = grain.data() + rng.Below(kGrain);
         const int* __restrict r0 = rows[0].data();
         const int* __restrict g0 = rows[1].data();
         const int* __restrict b0 = rows[2].data();
@@ -244,8 +248,8 @@ void PaintGas(Image& img, const std::vector<GasPoint>& grid, uint64_t seed) {
         for (int x = 0; x < kStripWidth; ++x) {
             // Channel times 128, times the grain (256 for 1).
             const int r = ((r0[x] * (256 - wy) + r1[x] * wy) >> 8) * gr[x];
-            const int g = ((g0[x] * (256 - wy) + g1[x] * wy) >> 8) * gr[x];
-            const int b = ((b0[x] * (256 - wy) + b1[x] * wy) >> 8) * gr[x];
+            const int g = ((g0[x] * (256 - wy) + g1[x] * wy) >> 8) * gg[x];
+            const int b = ((b0[x] * (256 - wy) + b1[x] * wy) >> 8) * gb[x];
             out[x] = platform::Rgb(std::min(r >> 15, 255), std::min(g >> 15, 255), std::min(b >> 15, 255));
         }
     }
