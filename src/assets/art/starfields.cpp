@@ -144,72 +144,87 @@ struct GasStyle {
     float Dust;                 // how much light the dust lanes swallow (0..1)
 };
 
-// One grid point: the gas colour (channels times 16) and how much of the
-// far stars' light comes through the dust there (0..256).
+// One grid point: the gas colour, channels times 16.
 struct GasPoint {
-    int R, G, B, Veil;
+    int R, G, B;
 };
 
-std::vector<GasPoint> GasGrid(const GasStyle& st) {
-    // Broad shapes: the warp of the gas, the far clouds and the drift of the hue.
-    const TileFbm4 broad(st.Seed, 8, 2, 3);
-    // The near gas: its density, the accent, its billows and its filaments.
-    const TileFbm4 gas(st.Seed + 1, 8, 2, 5, 0.6f);
-    // Dust lanes, where they run, and a few dark clouds.
-    const TileFbm4 dust(st.Seed + 2, 6, 2, 3, 0.6f);
-    const Gradient hues({st.Hues[0], st.Hues[1], st.Hues[2]});
-    std::vector<GasPoint> grid(static_cast<size_t>(kGridW) * kGridH);
-    for (int gy = 0; gy < kGridH; ++gy) {
+// The gas of one strip, worked out one grid row at a time, so the painting
+// needs no more than a few rows of it at once.
+class GasField {
+public:
+    explicit GasField(const GasStyle& st)
+        : st_(st),
+          // Broad shapes: the warp of the gas, the far clouds and the drift of the hue.
+          broad_(st.Seed, 8, 2, 3),
+          // The near gas: its density, the accent, its billows and its filaments.
+          gas_(st.Seed + 1, 8, 2, 5, 0.6f),
+          // Dust lanes, where they run, and a few dark clouds.
+          dust_(st.Seed + 2, 6, 2, 3, 0.6f),
+          hues_({st.Hues[0], st.Hues[1], st.Hues[2]}) {}
+
+    // Grid row gy: the gas colour of every point, and in `veil` how much of
+    // the far stars' light comes through the dust there (0..255).
+    void Row(int gy, GasPoint* out, uint8_t* veil) const {
         for (int gx = 0; gx < kGridW; ++gx) {
             const int p = gx * kSub, q = gy * kSub;
-            const auto b = broad.At(p, q);
+            const auto b = broad_.At(p, q);
             // The gas swirls: its noise is read at a place pushed about by
             // the broad noise, up to about 40 pixels across and 25 down.
             const int pw = p + ToInt((b[0] - 0.5f) * 2.f * 80.f), qw = q + ToInt((b[1] - 0.5f) * 2.f * 100.f);
-            const auto g = gas.At(pw, qw);
-            const auto d = dust.At(pw + 37 * kSub, qw + 11 * kSub);
+            const auto g = gas_.At(pw, qw);
+            const auto d = dust_.At(pw + 37 * kSub, qw + 11 * kSub);
             // Far clouds: soft, large and dim.
             const float far = Smooth(0.34f, 0.74f, b[2]);
-            Colour c = st.Far * (0.2f + 0.8f * far);
+            Colour c = st_.Far * (0.2f + 0.8f * far);
             // Near gas: thick where the density noise is high, billowing
             // inside, its hue drifting along the strip.
-            const float dens = Smooth(st.Cover, st.Cover + 0.36f, g[0]);
+            const float dens = Smooth(st_.Cover, st_.Cover + 0.36f, g[0]);
             const float body = dens * std::sqrt(dens);
             const float billow = Ridge(g[2]);
-            const Colour hue = hues.At(Smooth(0.3f, 0.7f, 0.65f * b[3] + 0.35f * g[1]));
-            c = c + hue * (body * st.Strength * (0.4f + 0.8f * billow * billow));
-            c = c + st.Accent * (body * Smooth(0.6f, 0.75f, g[1]));
+            const Colour hue = hues_.At(Smooth(0.3f, 0.7f, 0.65f * b[3] + 0.35f * g[1]));
+            c = c + hue * (body * st_.Strength * (0.4f + 0.8f * billow * billow));
+            c = c + st_.Accent * (body * Smooth(0.6f, 0.75f, g[1]));
             float fil = Ridge(g[3]);
             fil *= fil;
             fil *= fil * fil;
-            c = c + st.Filament * (fil * body * 0.6f);
+            c = c + st_.Filament * (fil * body * 0.6f);
             // Lanes: thin dark ridges of the dust noise, only where the lane
             // mask lets them run; and broad dark clouds.
             const float lane = Smooth(0.66f, 0.9f, Ridge(d[0])) * Smooth(0.4f, 0.58f, d[1]);
             const float cloud = Smooth(0.58f, 0.8f, d[2]) * 0.75f;
-            const float shade = 1.f - st.Dust * std::max(lane, cloud);
+            const float shade = 1.f - st_.Dust * std::max(lane, cloud);
             c = c * shade;
-            grid[static_cast<size_t>(gy) * kGridW + gx] = {ToInt(c.R * 16.f), ToInt(c.G * 16.f), ToInt(c.B * 16.f),
-                                                           ToInt(shade * 256.f)};
+            out[gx] = {ToInt(c.R * 16.f), ToInt(c.G * 16.f), ToInt(c.B * 16.f)};
+            veil[gx] = static_cast<uint8_t>(Clamp255(ToInt(shade * 255.f)));
         }
     }
-    return grid;
-}
 
-// Spreads the grid over the pixels: two grid rows blended per pixel row,
-// then a fixed step per pixel along the row, and a faint grain so the gas
-// looks like gas, not like a gradient.
-void PaintGas(Image& img, const std::vector<GasPoint>& grid, uint64_t seed) {
+private:
+    const GasStyle& st_;
+    TileFbm4 broad_, gas_, dust_;
+    Gradient hues_;
+};
+
+// Paints the gas, grid row by grid row: two grid rows blended per pixel
+// row, then a fixed step per pixel along the row, and a faint grain so the
+// gas looks like gas, not like a gradient. Fills `veil` (kGridW x kGridH)
+// for the stars.
+void PaintGas(Image& img, const GasField& field, std::vector<uint8_t>& veil, uint64_t seed) {
     const int h = img.Height();
+    veil.assign(static_cast<size_t>(kGridW) * kGridH, 0);
+    // Grid rows as they are needed; the first is kept for the bottom rows,
+    // which blend into it.
+    std::vector<GasPoint> firstRow(kGridW), upper(kGridW), lower(kGridW);
+    field.Row(0, firstRow.data(), veil.data());
     // The two grid rows around the current pixel row, spread along x to
     // every column: channels times 128.
     std::array<std::vector<int>, 6> rows;
     for (auto& r : rows) r.resize(kStripWidth);
-    auto spread = [&](int gy, size_t first) {
-        const GasPoint* g = &grid[static_cast<size_t>(gy) * kGridW];
+    auto spread = [&](const std::vector<GasPoint>& g, size_t first) {
         for (int gx = 0; gx < kGridW; ++gx) {
-            const GasPoint& a = g[gx];
-            const GasPoint& b = g[gx + 1 == kGridW ? 0 : gx + 1];
+            const GasPoint& a = g[static_cast<size_t>(gx)];
+            const GasPoint& b = g[static_cast<size_t>(gx + 1 == kGridW ? 0 : gx + 1)];
             for (int fx = 0; fx < kGridStep; ++fx) {
                 const size_t x = static_cast<size_t>(gx * kGridStep + fx);
                 rows[first][x] = a.R * (kGridStep - fx) + b.R * fx;
@@ -229,8 +244,13 @@ void PaintGas(Image& img, const std::vector<GasPoint>& grid, uint64_t seed) {
         const int fy = y * kGridH * 256 / h;
         const int gy = fy >> 8, wy = fy & 255;
         if (gy != top) {
-            spread(gy, 0);
-            spread(gy + 1 == kGridH ? 0 : gy + 1, 3);
+            // Rows only ever move down by one grid row.
+            if (gy == 0) upper = firstRow;
+            else std::swap(upper, lower);
+            if (gy + 1 == kGridH) lower = firstRow;
+            else field.Row(gy + 1, lower.data(), veil.data() + static_cast<size_t>(gy + 1) * kGridW);
+            spread(upper, 0);
+            spread(lower, 3);
             top = gy;
         }
         // Each channel has its grain of its own, so the gas is a fine mix
@@ -269,7 +289,7 @@ void AddWrapped(Image& img, int x, int y, Colour c) {
 // bright ones with a touch of light round them; and a few dozen of the
 // nearest with a soft glow and a small cross. Mostly bluish and white, a
 // few warm.
-void PaintStarField(Image& img, const std::vector<GasPoint>& grid, uint64_t seed) {
+void PaintStarField(Image& img, const std::vector<uint8_t>& veilGrid, uint64_t seed) {
     Rng rng(seed);
     const int h = img.Height();
     const std::array<Colour, 3> bluish{C(170, 190, 255), C(200, 215, 255), C(150, 175, 240)};
@@ -283,8 +303,8 @@ void PaintStarField(Image& img, const std::vector<GasPoint>& grid, uint64_t seed
     };
     // How much light comes through the dust at a pixel, 0..1.
     auto veil = [&](int x, int y) {
-        const GasPoint& g = grid[static_cast<size_t>(y * kGridH / h) * kGridW + x / kGridStep];
-        return static_cast<float>(g.Veil) * (1.f / 256.f);
+        return static_cast<float>(veilGrid[static_cast<size_t>(y * kGridH / h) * kGridW + x / kGridStep]) *
+               (1.f / 255.f);
     };
     const std::array<std::pair<int, int>, 4> cross{{{1, 0}, {-1, 0}, {0, 1}, {0, -1}}};
     // Far specks and dim stars: one pixel each.
@@ -701,9 +721,9 @@ const GasStyle kGas2{0x5EED0012ULL,       C(5, 20, 44),       {C(30, 62, 170), C
 // The gas and the star field of a strip, before its objects.
 Image PaintSpace(int height, const GasStyle& gas, uint64_t starSeed) {
     Image img(kStripWidth, height);
-    const std::vector<GasPoint> grid = GasGrid(gas);
-    PaintGas(img, grid, gas.Seed);
-    PaintStarField(img, grid, starSeed);
+    std::vector<uint8_t> veil;
+    PaintGas(img, GasField(gas), veil, gas.Seed);
+    PaintStarField(img, veil, starSeed);
     return img;
 }
 
