@@ -714,9 +714,9 @@ const GasStyle kGas1{0x5EED0001ULL,       C(14, 20, 60),      {C(34, 44, 150), C
                      0.9f,                 0.85f};
 
 // Strip 2: teal and blue gas with a little gold, far clouds of a blue-green.
-const GasStyle kGas2{0x5EED0012ULL,       C(5, 20, 44),       {C(30, 62, 170), C(22, 110, 150), C(18, 128, 118)},
-                     C(150, 116, 40),     C(170, 240, 230),   0.5f,
-                     0.85f,               0.85f};
+const GasStyle kGas2{0x5EED0052ULL,       C(5, 20, 44),       {C(18, 128, 118), C(22, 110, 150), C(30, 62, 170)},
+                     C(150, 116, 40),     C(170, 240, 230),   0.485f,
+                     1.2f,                0.85f};
 
 // The gas and the star field of a strip, before its objects.
 Image PaintSpace(int height, const GasStyle& gas, uint64_t starSeed) {
