@@ -1,10 +1,12 @@
-// The two background strips: deep space with faint dust, a few very dim
-// clouds, several hundred stars in three depths, and a handful of objects
-// that are each a small painting of their own.
+// The two background strips, painted back to front: dim far clouds, layered
+// nebula gas in each strip's own colours with bright filaments and dark
+// dust lanes, a dense star field in four magnitudes, and a handful of
+// objects that are each a small painting of their own. docs/backgrounds.md
+// says how to change them.
 //
-// Both strips are 2000 pixels wide and wrap: the dust repeats every 2000
-// pixels, stars that reach past an end edge continue at the other, and no
-// object comes near either end.
+// Both strips are 2000 pixels wide and wrap: the gas tiles every 2000
+// pixels across and over the strip's height down, stars that reach past an
+// edge continue at the other, and no object comes near either end.
 #include <array>
 
 #include "assets/art/art.h"
