@@ -134,12 +134,12 @@ private:
 // The look of one strip's gas: large, dim clouds of a cool colour far
 // behind; nearer gas whose hue drifts along the strip between three colours
 // of the strip's own, billowing, with bright filaments where it is thickest
-// and an accent colour here and there; dark dust lanes in front of it all.
+// and a few clouds in an accent colour; dark dust lanes in front of it all.
 struct GasStyle {
     uint64_t Seed;
     Colour Far;                 // the far clouds, dim and cool
     std::array<Colour, 3> Hues; // the near gas drifts between these
-    Colour Accent;              // a little of a contrasting colour in the thickest gas
+    Colour Accent;              // a contrasting colour that takes over a few clouds
     Colour Filament;            // the bright edges inside the gas
     float Cover;                // noise level where the near gas begins (lower: more of it)
     float Strength;             // how bright the near gas gets
@@ -184,9 +184,11 @@ public:
             const float dens = Smooth(st_.Cover, st_.Cover + 0.36f, g[0]);
             const float body = dens * std::sqrt(dens);
             const float billow = Ridge(g[2]);
-            const Colour hue = hues_.At(Smooth(0.3f, 0.7f, 0.65f * b[3] + 0.35f * g[1]));
+            // Here and there the accent colour takes over.
+            const float accent = 1.f - Smooth(0.3f, 0.42f, g[1]);
+            const Colour hue =
+                Mix(hues_.At(Smooth(0.3f, 0.7f, 0.65f * b[3] + 0.35f * g[1])), st_.Accent, 0.85f * accent);
             c = c + hue * (body * st_.Strength * (0.4f + 0.8f * billow * billow));
-            c = c + st_.Accent * (body * Smooth(0.6f, 0.75f, g[1]));
             float fil = Ridge(g[3]);
             fil *= fil;
             fil *= fil * fil;
