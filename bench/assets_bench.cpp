@@ -3,6 +3,7 @@
 // under 50 ms for all of them together).
 #include <benchmark/benchmark.h>
 
+#include "assets/art/art.h"
 #include "assets/sprite_store.h"
 
 namespace {
@@ -33,5 +34,23 @@ void BM_LoadWindowArt(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_LoadWindowArt)->Unit(benchmark::kMillisecond);
+
+// The two background strips alone: the largest pictures, painted gas, stars
+// and objects.
+void BM_PaintStarfield1(benchmark::State& state) {
+    for (auto _ : state) {
+        platform::Image strip = assets::art::PaintStarfield1();
+        benchmark::DoNotOptimize(strip.Data());
+    }
+}
+BENCHMARK(BM_PaintStarfield1)->Unit(benchmark::kMillisecond);
+
+void BM_PaintStarfield2(benchmark::State& state) {
+    for (auto _ : state) {
+        platform::Image strip = assets::art::PaintStarfield2();
+        benchmark::DoNotOptimize(strip.Data());
+    }
+}
+BENCHMARK(BM_PaintStarfield2)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -8,7 +8,8 @@
 // contact-sheet.png shows every picture at 1x and 3x on a neutral
 // checkerboard, sprites drawn through their masks the way the game draws
 // them; mock-playfield.png is a playfield composed with the game's own
-// masked drawing.
+// masked drawing; crowded-bright.png shows every ship, enemy, shot,
+// explosion and power-up over the brightest playfield of each strip.
 #include <cstdio>
 #include <filesystem>
 #include <string>
@@ -138,6 +139,60 @@ Image MockPlayfield() {
     return w.Screen;
 }
 
+// The first strip column of the playfield-wide window (567 columns, the
+// playfield's rows) with the highest mean brightness: where the gas is
+// brightest, the hardest place for a sprite to stand out.
+int BrightestScroll(const Image& strip) {
+    const int w = strip.Width(), h = std::min(strip.Height(), game::kScreenHeight);
+    std::vector<long> column(static_cast<size_t>(w));
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            const uint32_t c = strip.At(x, y);
+            column[static_cast<size_t>(x)] += platform::RedOf(c) + platform::GreenOf(c) + platform::BlueOf(c);
+        }
+    long best = -1;
+    int bestAt = 0;
+    for (int first = 0; first < w; ++first) {
+        long sum = 0;
+        for (int k = 0; k < game::kScreenWidth; ++k) sum += column[static_cast<size_t>((first + k) % w)];
+        if (sum > best) best = sum, bestAt = first;
+    }
+    return bestAt;
+}
+
+// A crowded playfield over a strip from column `scroll` on: every ship and
+// enemy picture, rows of shots, the explosion and all five power-up frames,
+// drawn through their masks the way the game draws them.
+Image CrowdedField(const Image& strip, int scroll) {
+    platform::FakeSystem sys;
+    game::World w(sys);
+    assets::SpriteStore& st = w.Store;
+    const int first = strip.Width() - scroll;
+    platform::BitBlt(w.Screen, 0, 0, first, game::kScreenHeight, strip, scroll, 0, platform::Rop::SrcCopy);
+    platform::BitBlt(w.Screen, first, 0, game::kScreenWidth - first, game::kScreenHeight, strip, 0, 0,
+                     platform::Rop::SrcCopy);
+    auto draw = [&](const assets::Entry& sprite, const assets::Entry& mask, int x, int y) {
+        render::DrawMasked(w, sprite, mask, static_cast<int16_t>(x), static_cast<int16_t>(y));
+    };
+    // The four ships down the left, each firing a row of shots.
+    for (int k = 0; k < 4; ++k) {
+        const size_t ship = 1 + 8 * static_cast<size_t>(k / 2) + 4 * static_cast<size_t>(k % 2);
+        const int y = 14 + 84 * k;
+        draw(st.Picture[ship], st.Picture[ship + 1], 20, y);
+        const int mid = y + st.Picture[ship].Image().Height() / 2 - 2;
+        for (int x = 110; x < 300; x += 48) draw(st.Shoot, st.ShootMaske, x + 12 * k, mid);
+    }
+    // The four enemy pictures down the right.
+    for (int k = 0; k < 4; ++k) {
+        const size_t enemy = 3 + 4 * static_cast<size_t>(k);
+        draw(st.Picture[enemy], st.Picture[enemy + 1], 460 - 30 * (k % 2), 20 + 82 * k);
+    }
+    draw(st.Explosion, st.ExplosionMaske, 330, 140);
+    for (size_t k = 0; k < st.Powerup.size(); ++k)
+        draw(st.Powerup[k], st.PowerupMaske[k], 250 + 34 * static_cast<int>(k), k % 2 ? 54 : 230);
+    return w.Screen;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -222,9 +277,20 @@ int main(int argc, char** argv) {
             cells.push_back({{OnChecker(p, 1), OnChecker(p, 3)}, p.Name, SizeText(*p.Sprite) + (p.Mask ? ", masked" : "")});
     write("contact-sheet", ContactSheet(cells, 2048));
     write("mock-playfield", MockPlayfield());
+    // Crowded playfields, one above the other: the brightest of each strip
+    // and the first strip's crimson nebula, its brightest gas.
+    {
+        const std::vector<Image> fields{CrowdedField(st.HGRUND1.Image(), BrightestScroll(st.HGRUND1.Image())),
+                                        CrowdedField(st.HGRUND1.Image(), 300),
+                                        CrowdedField(st.HGRUND2.Image(), BrightestScroll(st.HGRUND2.Image()))};
+        const int h = fields.front().Height();
+        Image all(fields.front().Width(), static_cast<int>(fields.size()) * (h + kGap) - kGap, kSheetBack);
+        for (size_t k = 0; k < fields.size(); ++k) Paste(all, fields[k], 0, static_cast<int>(k) * (h + kGap));
+        write("crowded-bright", all);
+    }
 
     if (failures > 0) return 1;
-    std::printf("export_art: wrote %zu pictures, contact-sheet.png and mock-playfield.png to %s\n",
+    std::printf("export_art: wrote %zu pictures, contact-sheet.png, mock-playfield.png and crowded-bright.png to %s\n",
                 strips.size() + sprites.size() + windows.size(), dir.string().c_str());
     return 0;
 }

@@ -1,9 +1,11 @@
 // The pictures of the sprite store and the windows: sizes, the mask rule,
-// the mirrored enemies, the seamless background wrap, the icon's colours and
-// the shot's beam.
+// the mirrored enemies, the background strips (seamless wrap, richness at
+// every scroll position, their own palettes), the icon's colours and the
+// shot's beam.
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <set>
 #include <string>
 #include <vector>
@@ -158,6 +160,100 @@ TEST_F(SpriteStoreTest, BackgroundStripsWrapWithoutASeam) {
     }
 }
 
+long RowDifference(const Image& img, int a, int b) {
+    long sum = 0;
+    for (int x = 0; x < img.Width(); ++x) {
+        const uint32_t p = img.At(x, a), q = img.At(x, b);
+        sum += std::abs(platform::RedOf(p) - platform::RedOf(q)) + std::abs(platform::GreenOf(p) - platform::GreenOf(q)) +
+               std::abs(platform::BlueOf(p) - platform::BlueOf(q));
+    }
+    return sum;
+}
+
+// The gas and stars tile from the bottom row to the top row as well.
+TEST_F(SpriteStoreTest, BackgroundStripsTileFromBottomToTop) {
+    for (const Entry* strip : {&Store().HGRUND1, &Store().HGRUND2}) {
+        const Image& img = strip->Image();
+        std::vector<long> neighbours;
+        for (int y = 0; y + 1 < img.Height(); ++y) neighbours.push_back(RowDifference(img, y, y + 1));
+        std::sort(neighbours.begin(), neighbours.end());
+        const long typical = neighbours[neighbours.size() * 90 / 100];
+        EXPECT_LE(RowDifference(img, img.Height() - 1, 0), typical) << "strip of height " << img.Height();
+    }
+}
+
+int Brightest(uint32_t c) { return std::max({platform::RedOf(c), platform::GreenOf(c), platform::BlueOf(c)}); }
+
+double Median(std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    return v[v.size() / 2];
+}
+
+// What the playfield (567 x 343) shows at every scroll position: gas along
+// the whole strip, never a near-black stretch, never washed out.
+TEST_F(SpriteStoreTest, BackgroundStripsAreRichAtEveryScrollPosition) {
+    constexpr int kFieldW = 567, kFieldH = 343;
+    for (const Entry* strip : {&Store().HGRUND1, &Store().HGRUND2}) {
+        const Image& img = strip->Image();
+        const int w = img.Width();
+        // Lit pixels (brightest channel over 40) and channel sums per column.
+        std::vector<long> lit(static_cast<size_t>(w)), sum(static_cast<size_t>(w));
+        for (int y = 0; y < kFieldH; ++y)
+            for (int x = 0; x < w; ++x) {
+                const uint32_t c = img.At(x, y);
+                lit[static_cast<size_t>(x)] += Brightest(c) > 40;
+                sum[static_cast<size_t>(x)] += platform::RedOf(c) + platform::GreenOf(c) + platform::BlueOf(c);
+            }
+        std::vector<double> litShare, meanBrightness;
+        for (int first = 0; first < w; ++first) {
+            long l = 0, s = 0;
+            for (int k = 0; k < kFieldW; ++k) {
+                l += lit[static_cast<size_t>((first + k) % w)];
+                s += sum[static_cast<size_t>((first + k) % w)];
+            }
+            litShare.push_back(100.0 * static_cast<double>(l) / (kFieldW * kFieldH));
+            meanBrightness.push_back(static_cast<double>(s) / (3.0 * kFieldW * kFieldH));
+        }
+        const std::string what = "strip of height " + std::to_string(img.Height());
+        EXPECT_GE(*std::min_element(litShare.begin(), litShare.end()), 3.0) << what;
+        EXPECT_GE(Median(litShare), 8.0) << what;
+        EXPECT_GE(Median(meanBrightness), 12.0) << what;
+        EXPECT_LT(Median(meanBrightness), 40.0) << what;  // black still reads as black
+        // Many colours, not a few flat tones: at ten positions along the strip.
+        std::vector<double> colours;
+        std::vector<uint32_t> px;
+        for (int first = 0; first < w; first += w / 10) {
+            px.clear();
+            for (int y = 0; y < kFieldH; ++y)
+                for (int k = 0; k < kFieldW; ++k) px.push_back(img.At((first + k) % w, y));
+            std::sort(px.begin(), px.end());
+            colours.push_back(static_cast<double>(std::unique(px.begin(), px.end()) - px.begin()));
+        }
+        EXPECT_GE(Median(colours), 5000.0) << what;
+    }
+}
+
+// Each strip has gas of its own colours: the first crimson, violet and
+// deep blue, the second teal and blue. Summed over the lit gas (stars and
+// objects, brighter than any gas, left out), the first is far redder than
+// the second and the second far greener than the first.
+TEST_F(SpriteStoreTest, EachStripHasItsOwnPalette) {
+    auto gasChannels = [](const Image& img) {
+        std::array<double, 3> s{};
+        for (int y = 0; y < img.Height(); ++y)
+            for (int x = 0; x < img.Width(); ++x) {
+                const uint32_t c = img.At(x, y);
+                if (Brightest(c) <= 40 || Brightest(c) > 140) continue;
+                s[0] += platform::RedOf(c), s[1] += platform::GreenOf(c), s[2] += platform::BlueOf(c);
+            }
+        return s;
+    };
+    const auto first = gasChannels(Store().HGRUND1.Image());
+    const auto second = gasChannels(Store().HGRUND2.Image());
+    EXPECT_GT(first[0] / first[1], 2.0 * second[0] / second[1]);
+    EXPECT_GT(second[1] / second[2], 1.3 * first[1] / first[2]);
+}
+
 TEST_F(SpriteStoreTest, BackgroundStripsAreSpaceWithStars) {
     for (const Entry* strip : {&Store().HGRUND1, &Store().HGRUND2}) {
         const Image& img = strip->Image();
@@ -171,8 +267,8 @@ TEST_F(SpriteStoreTest, BackgroundStripsAreSpaceWithStars) {
                                   img.At(x - 1, y) != c && img.At(x + 1, y) != c;
                 if (peak) ++stars;
             }
-        EXPECT_GT(dark, static_cast<long>(img.Width()) * img.Height() * 8 / 10);  // mostly deep space
-        EXPECT_GT(stars, 200);                                                  // several hundred stars
+        EXPECT_GT(dark, static_cast<long>(img.Width()) * img.Height() * 6 / 10);  // mostly deep space
+        EXPECT_GT(stars, 1500);                                                  // a dense star field
     }
 }
 

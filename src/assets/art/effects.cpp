@@ -23,10 +23,12 @@ float Quantise(float t, int levels, int x, int y, float dither = 1.f) {
 }  // namespace
 
 // A beam one pixel high in the middle row, columns 3 to 19: dark teal at its
-// tail, white-cyan at its leading end.
+// tail, white-cyan at its leading end. It brightens quickly, so most of it
+// is far lighter than any gas of the backgrounds and reads over the
+// brightest nebula, not only over black.
 Image PaintShot() {
     Image img(21, 5);
-    const Gradient beam({C(0, 64, 72), C(0, 128, 140), C(40, 200, 220), C(130, 240, 255), C(225, 255, 255)});
+    const Gradient beam({C(0, 72, 84), C(40, 190, 215), C(120, 235, 255), C(190, 250, 255), C(235, 255, 255)});
     for (int x = 3; x <= 19; ++x)
         img.Set(x, 2, Pack(beam.At(static_cast<float>(x - 3) / 16.f)));
     return img;

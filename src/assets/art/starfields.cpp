@@ -1,10 +1,12 @@
-// The two background strips: deep space with faint dust, a few very dim
-// clouds, several hundred stars in three depths, and a handful of objects
-// that are each a small painting of their own.
+// The two background strips, painted back to front: dim far clouds, layered
+// nebula gas in each strip's own colours with bright filaments and dark
+// dust lanes, a dense star field in four magnitudes, and a handful of
+// objects that are each a small painting of their own. docs/backgrounds.md
+// says how to change them.
 //
-// Both strips are 2000 pixels wide and wrap: the dust repeats every 2000
-// pixels, stars that reach past an end edge continue at the other, and no
-// object comes near either end.
+// Both strips are 2000 pixels wide and wrap: the gas tiles every 2000
+// pixels across and over the strip's height down, stars that reach past an
+// edge continue at the other, and no object comes near either end.
 #include <array>
 
 #include "assets/art/art.h"
@@ -47,93 +49,306 @@ uint32_t Hash32(uint32_t x, uint32_t y, uint32_t seed) {
     return h;
 }
 
-// Faint dust and a few very dim clouds, repeating every 2000 pixels. The
-// noise is worked out on an 8-pixel grid and spread over the pixels in
-// whole numbers, which keeps this fast.
-void PaintDust(Image& img, uint64_t seed, Colour cloudA, Colour cloudB) {
-    constexpr int kCell = 8;
-    const int gw = kStripWidth / kCell, gh = img.Height() / kCell + 2;
-    const WrapNoise dustBig(seed + 1, 125, kStripWidth / 125, 0), dustSmall(seed + 2, 40, kStripWidth / 40, 0);
-    const WrapNoise dustFine(seed + 6, 16, kStripWidth / 16, 0);
-    const WrapNoise cloudBig(seed + 3, 250, kStripWidth / 250, 0), cloudMid(seed + 4, 50, kStripWidth / 50, 0);
-    const WrapNoise hue(seed + 5, 500, kStripWidth / 500, 0);
-    // Channels times 16, per grid point.
-    std::vector<std::array<int, 4>> grid(static_cast<size_t>(gw) * gh);
-    for (int gy = 0; gy < gh; ++gy) {
-        for (int gx = 0; gx < gw; ++gx) {
-            const int x = gx * kCell, y = gy * kCell;
-            float dust = 0.55f * dustBig.AtPixel(x, y) + 0.3f * dustSmall.AtPixel(x + 11, y + 7) +
-                         0.15f * dustFine.AtPixel(x + 5, y + 3);
-            float d = Smooth(0.42f, 0.95f, dust);
-            float cloud = Smooth(0.6f, 0.95f, 0.7f * cloudBig.AtPixel(x, y) + 0.3f * cloudMid.AtPixel(x, y));
-            Colour c = C(5, 6, 9) * (d * d) + Mix(cloudA, cloudB, hue.AtPixel(x, y)) * cloud;
-            grid[static_cast<size_t>(gy) * gw + gx] = {ToInt(c.R * 16.f), ToInt(c.G * 16.f), ToInt(c.B * 16.f),
-                                                       ToInt(d * 48.f)};
+// --- the gas ----------------------------------------------------------------
+//
+// The gas is worked out on a grid of 250 x 88 points (every eighth column,
+// rows a little under four pixels apart) and spread over the pixels in whole
+// numbers, which keeps it fast. Every noise behind it tiles that grid, so
+// the strip runs on without a seam from column 1999 to column 0 and from its
+// bottom row to its top row.
+
+constexpr int kGridStep = 8;                   // columns between grid points
+constexpr int kGridW = kStripWidth / kGridStep;  // grid points across
+constexpr int kGridH = 88;               // grid rows, stretched over the strip's height
+constexpr int kSub = 16;                 // noise positions in sixteenths of a grid step
+constexpr int kSpanX = kGridW * kSub, kSpanY = kGridH * kSub;
+
+int WrapInt(int v, int period) {
+    int m = v % period;
+    return m < 0 ? m + period : m;
+}
+
+float Ridge(float n) { return 1.f - std::abs(2.f * n - 1.f); }
+
+// Four independent fractal noises at once, tiling the grid: octave k has
+// (nx << k) x (ny << k) lattice points over the whole strip, each holding
+// four random values that share one interpolation.
+class TileFbm4 {
+public:
+    using Value = std::array<float, 4>;
+
+    TileFbm4(uint64_t seed, int nx, int ny, int octaves, float gain = 0.5f) {
+        float weight = 1.f, norm = 0.f;
+        for (int o = 0; o < octaves; ++o) {
+            Octave oc{nx << o, ny << o, weight, {}};
+            oc.V.resize(static_cast<size_t>(oc.Nx) * oc.Ny);
+            const uint64_t s = seed + static_cast<uint64_t>(o) * 7919;
+            for (int j = 0; j < oc.Ny; ++j)
+                for (int i = 0; i < oc.Nx; ++i)
+                    for (size_t c = 0; c < 4; ++c)
+                        oc.V[static_cast<size_t>(j) * oc.Nx + i][c] = LatticeValue(s + c * 104729, i, j);
+            norm += weight;
+            weight *= gain;
+            octaves_.push_back(std::move(oc));
+        }
+        inv_ = 1.f / norm;
+    }
+
+    // The four noises at (p, q), in sixteenths of a grid step; any values
+    // wrap round the strip.
+    Value At(int p, int q) const {
+        p = WrapInt(p, kSpanX);
+        q = WrapInt(q, kSpanY);
+        Value sum{};
+        for (const Octave& o : octaves_) {
+            const int ax = p * o.Nx, ay = q * o.Ny;
+            const int ix = ax / kSpanX, iy = ay / kSpanY;
+            float tx = static_cast<float>(ax - ix * kSpanX) * (1.f / kSpanX);
+            float ty = static_cast<float>(ay - iy * kSpanY) * (1.f / kSpanY);
+            tx = tx * tx * (3.f - 2.f * tx);
+            ty = ty * ty * (3.f - 2.f * ty);
+            const int ix1 = ix + 1 == o.Nx ? 0 : ix + 1, iy1 = iy + 1 == o.Ny ? 0 : iy + 1;
+            const Value& a = o.V[static_cast<size_t>(iy) * o.Nx + ix];
+            const Value& b = o.V[static_cast<size_t>(iy) * o.Nx + ix1];
+            const Value& c = o.V[static_cast<size_t>(iy1) * o.Nx + ix];
+            const Value& d = o.V[static_cast<size_t>(iy1) * o.Nx + ix1];
+            for (size_t k = 0; k < 4; ++k) {
+                const float top = a[k] + (b[k] - a[k]) * tx, bottom = c[k] + (d[k] - c[k]) * tx;
+                sum[k] += o.Weight * (top + (bottom - top) * ty);
+            }
+        }
+        for (float& v : sum) v *= inv_;
+        return sum;
+    }
+
+private:
+    struct Octave {
+        int Nx, Ny;
+        float Weight;
+        std::vector<Value> V;
+    };
+    std::vector<Octave> octaves_;
+    float inv_ = 1.f;
+};
+
+// The look of one strip's gas: large, dim clouds of a cool colour far
+// behind; nearer gas whose hue drifts along the strip between three colours
+// of the strip's own, billowing, with bright filaments where it is thickest
+// and a few clouds in an accent colour; dark dust lanes in front of it all.
+struct GasStyle {
+    uint64_t Seed;
+    Colour Far;                 // the far clouds, dim and cool
+    std::array<Colour, 3> Hues; // the near gas drifts between these
+    Colour Accent;              // a contrasting colour that takes over a few clouds
+    Colour Filament;            // the bright edges inside the gas
+    float Cover;                // noise level where the near gas begins (lower: more of it)
+    float Strength;             // how bright the near gas gets
+    float Dust;                 // how much light the dust lanes swallow (0..1)
+};
+
+// One grid point: the gas colour, channels times 16.
+struct GasPoint {
+    int R, G, B;
+};
+
+// The gas of one strip, worked out one grid row at a time, so the painting
+// needs no more than a few rows of it at once.
+class GasField {
+public:
+    explicit GasField(const GasStyle& st)
+        : st_(st),
+          // Broad shapes: the warp of the gas, the far clouds and the drift of the hue.
+          broad_(st.Seed, 8, 2, 3),
+          // The near gas: its density, the accent, its billows and its filaments.
+          gas_(st.Seed + 1, 8, 2, 5, 0.6f),
+          // Dust lanes, where they run, and a few dark clouds.
+          dust_(st.Seed + 2, 6, 2, 3, 0.6f),
+          hues_({st.Hues[0], st.Hues[1], st.Hues[2]}) {}
+
+    // Grid row gy: the gas colour of every point, and in `veil` how much of
+    // the far stars' light comes through the dust there (0..255).
+    void Row(int gy, GasPoint* out, uint8_t* veil) const {
+        for (int gx = 0; gx < kGridW; ++gx) {
+            const int p = gx * kSub, q = gy * kSub;
+            const auto b = broad_.At(p, q);
+            // The gas swirls: its noise is read at a place pushed about by
+            // the broad noise, up to about 40 pixels across and 25 down.
+            const int pw = p + ToInt((b[0] - 0.5f) * 2.f * 80.f), qw = q + ToInt((b[1] - 0.5f) * 2.f * 100.f);
+            const auto g = gas_.At(pw, qw);
+            const auto d = dust_.At(pw + 37 * kSub, qw + 11 * kSub);
+            // Far clouds: soft, large and dim.
+            const float far = Smooth(0.34f, 0.74f, b[2]);
+            Colour c = st_.Far * (0.2f + 0.8f * far);
+            // Near gas: thick where the density noise is high, billowing
+            // inside, its hue drifting along the strip.
+            const float dens = Smooth(st_.Cover, st_.Cover + 0.36f, g[0]);
+            const float body = dens * std::sqrt(dens);
+            const float billow = Ridge(g[2]);
+            // Here and there the accent colour takes over.
+            const float accent = 1.f - Smooth(0.3f, 0.42f, g[1]);
+            const Colour hue =
+                Mix(hues_.At(Smooth(0.3f, 0.7f, 0.65f * b[3] + 0.35f * g[1])), st_.Accent, 0.85f * accent);
+            c = c + hue * (body * st_.Strength * (0.4f + 0.8f * billow * billow));
+            float fil = Ridge(g[3]);
+            fil *= fil;
+            fil *= fil * fil;
+            c = c + st_.Filament * (fil * body * 0.6f);
+            // Lanes: thin dark ridges of the dust noise, only where the lane
+            // mask lets them run; and broad dark clouds.
+            const float lane = Smooth(0.66f, 0.9f, Ridge(d[0])) * Smooth(0.4f, 0.58f, d[1]);
+            const float cloud = Smooth(0.58f, 0.8f, d[2]) * 0.75f;
+            const float shade = 1.f - st_.Dust * std::max(lane, cloud);
+            c = c * shade;
+            out[gx] = {ToInt(c.R * 16.f), ToInt(c.G * 16.f), ToInt(c.B * 16.f)};
+            veil[gx] = static_cast<uint8_t>(Clamp255(ToInt(shade * 255.f)));
         }
     }
-    // Each pixel row: blend two grid rows, then run along the row adding a
-    // fixed step per pixel within each cell.
-    std::vector<std::array<int, 4>> line(static_cast<size_t>(gw) + 1);
-    for (int y = 0; y < img.Height(); ++y) {
-        const int gy = y / kCell, fy = y % kCell;
-        for (int gx = 0; gx <= gw; ++gx) {
-            const auto& a = grid[static_cast<size_t>(gy) * gw + (gx % gw)];
-            const auto& b = grid[static_cast<size_t>(gy + 1) * gw + (gx % gw)];
-            for (size_t k = 0; k < 3; ++k) line[static_cast<size_t>(gx)][k] = a[k] * (kCell - fy) + b[k] * fy;
+
+private:
+    const GasStyle& st_;
+    TileFbm4 broad_, gas_, dust_;
+    Gradient hues_;
+};
+
+// Paints the gas, grid row by grid row: two grid rows blended per pixel
+// row, then a fixed step per pixel along the row, and a faint grain so the
+// gas looks like gas, not like a gradient. Fills `veil` (kGridW x kGridH)
+// for the stars.
+void PaintGas(Image& img, const GasField& field, std::vector<uint8_t>& veil, uint64_t seed) {
+    const int h = img.Height();
+    veil.assign(static_cast<size_t>(kGridW) * kGridH, 0);
+    // Grid rows as they are needed; the first is kept for the bottom rows,
+    // which blend into it.
+    std::vector<GasPoint> firstRow(kGridW), upper(kGridW), lower(kGridW);
+    field.Row(0, firstRow.data(), veil.data());
+    // The two grid rows around the current pixel row, spread along x to
+    // every column: channels times 128.
+    std::array<std::vector<int>, 6> rows;
+    for (auto& r : rows) r.resize(kStripWidth);
+    auto spread = [&](const std::vector<GasPoint>& g, size_t first) {
+        for (int gx = 0; gx < kGridW; ++gx) {
+            const GasPoint& a = g[static_cast<size_t>(gx)];
+            const GasPoint& b = g[static_cast<size_t>(gx + 1 == kGridW ? 0 : gx + 1)];
+            for (int fx = 0; fx < kGridStep; ++fx) {
+                const size_t x = static_cast<size_t>(gx * kGridStep + fx);
+                rows[first][x] = a.R * (kGridStep - fx) + b.R * fx;
+                rows[first + 1][x] = a.G * (kGridStep - fx) + b.G * fx;
+                rows[first + 2][x] = a.B * (kGridStep - fx) + b.B * fx;
+            }
         }
-        uint32_t* out = img.Row(y);
-        for (int gx = 0; gx < gw; ++gx) {
-            const auto& a = line[static_cast<size_t>(gx)];
-            const auto& b = line[static_cast<size_t>(gx) + 1];
-            // Grid values are 16 times the channel; both blends add 8 x 8.
-            int r = a[0] * kCell, g = a[1] * kCell, bl = a[2] * kCell;
-            const int dr = b[0] - a[0], dg = b[1] - a[1], db = b[2] - a[2];
-            uint32_t* px = out + gx * kCell;
-            for (int fx = 0; fx < kCell; ++fx, r += dr, g += dg, bl += db)
-                px[fx] = platform::Rgb(Clamp255(r >> 10), Clamp255(g >> 10), Clamp255(bl >> 10));
+    };
+    // The grain: the gas's light scaled by 0.875 .. 1.125, from a table read
+    // at a random offset on every row.
+    constexpr int kGrain = 4096;
+    std::vector<int> grain(kGrain + kStripWidth);
+    Rng rng(seed);
+    for (int& k : grain) k = 224 + rng.Below(65);
+    int top = -1;
+    for (int y = 0; y < h; ++y) {
+        const int fy = y * kGridH * 256 / h;
+        const int gy = fy >> 8, wy = fy & 255;
+        if (gy != top) {
+            // Rows only ever move down by one grid row.
+            if (gy == 0) upper = firstRow;
+            else std::swap(upper, lower);
+            if (gy + 1 == kGridH) lower = firstRow;
+            else field.Row(gy + 1, lower.data(), veil.data() + static_cast<size_t>(gy + 1) * kGridW);
+            spread(upper, 0);
+            spread(lower, 3);
+            top = gy;
         }
-    }
-    // Dust grains: sparse dim specks, more of them where the dust is thicker.
-    Rng rng(seed + 7);
-    for (int k = 0; k < 14000; ++k) {
-        const int x = rng.Below(kStripWidth), y = rng.Below(img.Height());
-        const int density = grid[static_cast<size_t>(y / kCell) * gw + x / kCell][3];  // 0..48
-        if (rng.Below(48) >= density) continue;
-        const int s = 5 + rng.Below(8);
-        img.Set(x, y, AddLight(img.At(x, y), C(s, s, s + 3)));
+        // Each channel has its grain of its own, so the gas is a fine mix
+        // of neighbouring colours rather than one colour at grainy levels.
+        const int* __restrict gr = grain.data() + rng.Below(kGrain);
+        const int* __restrict gg = grain.data() + rng.Below(kGrain);
+        const int* __restrict gb = grain.data() + rng.Below(kGrain);
+        const int* __restrict r0 = rows[0].data();
+        const int* __restrict g0 = rows[1].data();
+        const int* __restrict b0 = rows[2].data();
+        const int* __restrict r1 = rows[3].data();
+        const int* __restrict g1 = rows[4].data();
+        const int* __restrict b1 = rows[5].data();
+        uint32_t* __restrict out = img.Row(y);
+        for (int x = 0; x < kStripWidth; ++x) {
+            // Channel times 128, times the grain (256 for 1).
+            const int r = ((r0[x] * (256 - wy) + r1[x] * wy) >> 8) * gr[x];
+            const int g = ((g0[x] * (256 - wy) + g1[x] * wy) >> 8) * gg[x];
+            const int b = ((b0[x] * (256 - wy) + b1[x] * wy) >> 8) * gb[x];
+            out[x] = platform::Rgb(std::min(r >> 15, 255), std::min(g >> 15, 255), std::min(b >> 15, 255));
+        }
     }
 }
 
-// Several hundred stars in three depths: dim single pixels, bright single
-// pixels and a few large ones with a soft cross. Mostly bluish and white,
-// a few warm.
-void PaintStars(Image& img, uint64_t seed, int count) {
+// --- the stars --------------------------------------------------------------
+
+void AddWrapped(Image& img, int x, int y, Colour c) {
+    const int h = img.Height();
+    y %= h;
+    if (y < 0) y += h;
+    AddAt(img, x, y, c);
+}
+
+// A dense star field in four magnitudes: thousands of faint specks and
+// dim stars, dimmed where the dust lies in front of them; a few hundred
+// bright ones with a touch of light round them; and a few dozen of the
+// nearest with a soft glow and a small cross. Mostly bluish and white, a
+// few warm.
+void PaintStarField(Image& img, const std::vector<uint8_t>& veilGrid, uint64_t seed) {
     Rng rng(seed);
+    const int h = img.Height();
     const std::array<Colour, 3> bluish{C(170, 190, 255), C(200, 215, 255), C(150, 175, 240)};
     const std::array<Colour, 2> white{C(240, 240, 240), C(255, 250, 244)};
     const std::array<Colour, 2> warm{C(255, 214, 170), C(255, 190, 140)};
-    for (int i = 0; i < count; ++i) {
-        int x = rng.Below(kStripWidth), y = rng.Below(img.Height());
-        float pick = rng.Uniform();
-        Colour tint = pick < 0.55f ? bluish[static_cast<size_t>(rng.Below(3))]
-                    : pick < 0.92f ? white[static_cast<size_t>(rng.Below(2))]
-                                   : warm[static_cast<size_t>(rng.Below(2))];
-        float depth = rng.Uniform();
-        if (depth < 0.72f) {  // far: one dim pixel
-            AddAt(img, x, y, tint * (rng.Range(0.22f, 0.45f)));
-        } else if (depth < 0.965f) {  // near: one bright pixel
-            AddAt(img, x, y, tint * (rng.Range(0.6f, 1.0f)));
-        } else {  // nearest: a bright centre with a soft cross
-            bool big = rng.Uniform() < 0.4f;
-            AddAt(img, x, y, tint);
-            AddAt(img, x, y, C(60, 60, 60));
-            for (auto [dx, dy] : std::array<std::pair<int, int>, 4>{{{1, 0}, {-1, 0}, {0, 1}, {0, -1}}}) {
-                AddAt(img, x + dx, y + dy, tint * 0.42f);
-                if (big) AddAt(img, x + 2 * dx, y + 2 * dy, tint * 0.14f);
+    auto tint = [&] {
+        const float pick = rng.Uniform();
+        return pick < 0.55f ? bluish[static_cast<size_t>(rng.Below(3))]
+             : pick < 0.9f  ? white[static_cast<size_t>(rng.Below(2))]
+                            : warm[static_cast<size_t>(rng.Below(2))];
+    };
+    // How much light comes through the dust at a pixel, 0..1.
+    auto veil = [&](int x, int y) {
+        return static_cast<float>(veilGrid[static_cast<size_t>(y * kGridH / h) * kGridW + x / kGridStep]) *
+               (1.f / 255.f);
+    };
+    const std::array<std::pair<int, int>, 4> cross{{{1, 0}, {-1, 0}, {0, 1}, {0, -1}}};
+    // Far specks and dim stars: one pixel each.
+    for (int i = 0; i < 11000; ++i) {
+        const int x = rng.Below(kStripWidth), y = rng.Below(h);
+        const Colour t = tint();
+        const float v = veil(x, y);
+        AddAt(img, x, y, t * (rng.Range(0.1f, 0.26f) * v));
+    }
+    for (int i = 0; i < 2600; ++i) {
+        const int x = rng.Below(kStripWidth), y = rng.Below(h);
+        const Colour t = tint();
+        AddAt(img, x, y, t * (rng.Range(0.32f, 0.68f) * (0.3f + 0.7f * veil(x, y))));
+    }
+    // Bright stars, a little light spilling to their neighbours.
+    for (int i = 0; i < 420; ++i) {
+        const int x = rng.Below(kStripWidth), y = rng.Below(h);
+        const Colour t = tint();
+        const float b = rng.Range(0.7f, 1.f);
+        AddWrapped(img, x, y, t * b);
+        for (auto [dx, dy] : cross) AddWrapped(img, x + dx, y + dy, t * (0.22f * b));
+    }
+    // The nearest: a white-hot centre, a soft glow in the star's colour and a
+    // small cross of light.
+    for (int i = 0; i < 44; ++i) {
+        const int x = rng.Below(kStripWidth), y = rng.Below(h);
+        const Colour t = tint();
+        const float size = rng.Range(1.6f, 2.8f);
+        const int reach = ToInt(size * 2.6f);
+        for (int dy = -reach; dy <= reach; ++dy)
+            for (int dx = -reach; dx <= reach; ++dx) {
+                const float d2 = static_cast<float>(dx * dx + dy * dy);
+                const float glow = std::exp(-d2 / (2.f * size * size)) * 0.55f;
+                if (glow > 0.01f) AddWrapped(img, x + dx, y + dy, t * glow);
             }
-            if (big)
-                for (auto [dx, dy] : std::array<std::pair<int, int>, 4>{{{1, 1}, {-1, 1}, {1, -1}, {-1, -1}}})
-                    AddAt(img, x + dx, y + dy, tint * 0.1f);
+        AddWrapped(img, x, y, C(255, 255, 255));
+        const int arm = 3 + rng.Below(3);
+        for (int k = 1; k <= arm; ++k) {
+            const float f = 0.7f * (1.f - static_cast<float>(k) / static_cast<float>(arm + 1));
+            for (auto [dx, dy] : cross) AddWrapped(img, x + k * dx, y + k * dy, t * f);
         }
     }
 }
@@ -497,12 +712,29 @@ void PaintRingedPlanet(Image& img, float cx, float cy, uint64_t seed) {
     }
 }
 
+// Strip 1: crimson, violet and deep blue gas, far clouds of a deep blue.
+const GasStyle kGas1{0x5EED0001ULL,       C(14, 20, 60),      {C(34, 44, 150), C(104, 36, 150), C(160, 22, 58)},
+                     C(200, 60, 120),     C(255, 150, 180),   0.49f,
+                     0.9f,                 0.85f};
+
+// Strip 2: teal and blue gas with a little gold, far clouds of a blue-green.
+const GasStyle kGas2{0x5EED0052ULL,       C(5, 20, 44),       {C(18, 128, 118), C(22, 110, 150), C(30, 62, 170)},
+                     C(150, 116, 40),     C(170, 240, 230),   0.485f,
+                     1.2f,                0.85f};
+
+// The gas and the star field of a strip, before its objects.
+Image PaintSpace(int height, const GasStyle& gas, uint64_t starSeed) {
+    Image img(kStripWidth, height);
+    std::vector<uint8_t> veil;
+    PaintGas(img, GasField(gas), veil, gas.Seed);
+    PaintStarField(img, veil, starSeed);
+    return img;
+}
+
 }  // namespace
 
 Image PaintStarfield1() {
-    Image img(kStripWidth, 349);
-    PaintDust(img, 0x5EED0001ULL, C(20, 9, 28), C(8, 14, 30));
-    PaintStars(img, 0x57A50001ULL, 720);
+    Image img = PaintSpace(349, kGas1, 0x57A50001ULL);
     PaintNebula(img, 480.f, 54.f, 0x0EB0001ULL);
     PaintSphereStation(img, 1260.f, 262.f, 30.f);
     PlanetStyle giant;
@@ -517,9 +749,7 @@ Image PaintStarfield1() {
 }
 
 Image PaintStarfield2() {
-    Image img(kStripWidth, 350);
-    PaintDust(img, 0x5EED0002ULL, C(8, 12, 30), C(18, 8, 24));
-    PaintStars(img, 0x57A50002ULL, 700);
+    Image img = PaintSpace(350, kGas2, 0x57A50002ULL);
     PlanetStyle banded;
     banded.Bands = {C(50, 80, 110), C(90, 140, 170), C(150, 190, 205), C(200, 220, 225), C(110, 160, 185)};
     banded.Tilt = 0.4f;
