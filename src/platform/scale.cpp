@@ -4,6 +4,10 @@
 #include <cmath>
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "game/arith.h"
 #include "platform/forms.h"
 
@@ -59,13 +63,23 @@ void ScaleBlock(const uint32_t* src, std::ptrdiff_t srcPitch, int w, int h, int 
             case 1:
                 std::memcpy(first, from, rowBytes);
                 break;
-            case 2:
-                for (int x = 0; x < w; ++x) {
+            case 2: {
+                int x = 0;
+#if defined(__SSE2__)
+                // Four pixels in, eight out: each pixel twice, side by side.
+                for (; x + 4 <= w; x += 4) {
+                    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + x));
+                    _mm_storeu_si128(reinterpret_cast<__m128i*>(first + 2 * x), _mm_unpacklo_epi32(v, v));
+                    _mm_storeu_si128(reinterpret_cast<__m128i*>(first + 2 * x + 4), _mm_unpackhi_epi32(v, v));
+                }
+#endif
+                for (; x < w; ++x) {
                     const uint32_t c = from[x];
                     first[2 * x] = c;
                     first[2 * x + 1] = c;
                 }
                 break;
+            }
             default:
                 for (int x = 0; x < w; ++x) std::fill_n(first + static_cast<std::ptrdiff_t>(x) * s, s, from[x]);
                 break;
