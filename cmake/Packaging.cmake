@@ -24,7 +24,7 @@ set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION games)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_DEPENDS
-  "libsdl2-2.0-0 (>= 2.26), libsdl2-mixer-2.0-0 (>= 2.6), libsdl2-ttf-2.0-0 (>= 2.20), timgm6mb-soundfont, xfonts-base, libc6, libstdc++6")
+  "libsdl2-2.0-0 (>= 2.26), libsdl2-mixer-2.0-0 (>= 2.6), libsdl2-ttf-2.0-0 (>= 2.20), libx11-6, timgm6mb-soundfont, xfonts-base, libc6, libstdc++6")
 set(CPACK_DEBIAN_PACKAGE_HOMEPAGE "https://kometrix.example.org/")
 set(CPACK_STRIP_FILES ON)
 include(CPack)
