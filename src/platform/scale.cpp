@@ -51,41 +51,46 @@ Rect ScreenScale::ScreenFromLayout(Rect layout) const {
                 layout.H * S + 2 * slack};
 }
 
+namespace {
+
+// One row, each pixel twice side by side.
+void DoubleRow(const uint32_t* __restrict from, int w, uint32_t* __restrict to) {
+    int x = 0;
+#if defined(__SSE2__)
+    // Four pixels in, eight out.
+    for (; x + 4 <= w; x += 4) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + x));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(to + 2 * x), _mm_unpacklo_epi32(v, v));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(to + 2 * x + 4), _mm_unpackhi_epi32(v, v));
+    }
+#endif
+    for (; x < w; ++x) to[2 * x] = to[2 * x + 1] = from[x];
+}
+
+}  // namespace
+
 void ScaleBlock(const uint32_t* src, std::ptrdiff_t srcPitch, int w, int h, int s, uint32_t* dst,
                 std::ptrdiff_t dstPitch) {
     if (w <= 0 || h <= 0 || s <= 0) return;
     const std::size_t rowBytes = static_cast<std::size_t>(w) * static_cast<std::size_t>(s) * sizeof(uint32_t);
     for (int y = 0; y < h; ++y) {
-        const uint32_t* __restrict from = src + y * srcPitch;
-        uint32_t* __restrict first = dst + static_cast<std::ptrdiff_t>(y) * s * dstPitch;
-        // The first screen row of this layout row, each pixel s times ...
+        const uint32_t* from = src + y * srcPitch;
+        uint32_t* first = dst + static_cast<std::ptrdiff_t>(y) * s * dstPitch;
         switch (s) {
             case 1:
                 std::memcpy(first, from, rowBytes);
                 break;
-            case 2: {
-                int x = 0;
-#if defined(__SSE2__)
-                // Four pixels in, eight out: each pixel twice, side by side.
-                for (; x + 4 <= w; x += 4) {
-                    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + x));
-                    _mm_storeu_si128(reinterpret_cast<__m128i*>(first + 2 * x), _mm_unpacklo_epi32(v, v));
-                    _mm_storeu_si128(reinterpret_cast<__m128i*>(first + 2 * x + 4), _mm_unpackhi_epi32(v, v));
-                }
-#endif
-                for (; x < w; ++x) {
-                    const uint32_t c = from[x];
-                    first[2 * x] = c;
-                    first[2 * x + 1] = c;
-                }
+            case 2:
+                DoubleRow(from, w, first);
+                DoubleRow(from, w, first + dstPitch);
                 break;
-            }
             default:
+                // The first screen row of this layout row, each pixel s
+                // times, and the other s - 1 rows copies of it.
                 for (int x = 0; x < w; ++x) std::fill_n(first + static_cast<std::ptrdiff_t>(x) * s, s, from[x]);
+                for (int k = 1; k < s; ++k) std::memcpy(first + k * dstPitch, first, rowBytes);
                 break;
         }
-        // ... and the other s - 1 rows are copies of it.
-        for (int k = 1; k < s; ++k) std::memcpy(first + k * dstPitch, first, rowBytes);
     }
 }
 
