@@ -523,15 +523,22 @@ std::vector<Event> SdlSystem::PollEvents() {
     }
     if (n < 0) ReportOnce(reportedEvents_, "cannot read events");
 
-    // The pads' key changes since the last call, on the game window as the
-    // keyboard's reach it there.
+    // The pads' key changes since the last call, on the window that has
+    // the keyboard focus, as a key's would be.
     padChanges_.clear();
     pads_.TakeChanges(padChanges_);
-    for (const KeyChange& c : padChanges_) {
-        Event ev;
-        ev.Type = c.Down ? Event::Kind::KeyDown : Event::Kind::KeyUp;
-        ev.Key = c.Key;
-        out.push_back(ev);
+    if (!padChanges_.empty()) {
+        SDL_Window* focus = SDL_GetKeyboardFocus();
+        Form* target = nullptr;
+        for (auto& w : windows_)
+            if (focus && w->sdl == focus) target = w->form;
+        for (const KeyChange& c : padChanges_) {
+            Event ev;
+            ev.Type = c.Down ? Event::Kind::KeyDown : Event::Kind::KeyUp;
+            ev.Key = c.Key;
+            ev.Target = target;
+            out.push_back(ev);
+        }
     }
 
     // Repaint what the window system asked for.
