@@ -14,7 +14,6 @@
 #include <thread>
 #include <vector>
 
-#include "game/arith.h"
 #include "platform/scale.h"
 #include "platform/sdl_audio.h"
 #include "platform/sdl_display.h"
