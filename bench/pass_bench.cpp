@@ -2,7 +2,10 @@
 // bytes, the physical floor they are measured against: the background
 // scroller, the masked blit of the 77 x 32 enemy, and one whole pass of the
 // frame loop with every enemy and shot slot busy (the pauses taken out).
-// The goal is a worst-case pass well under 1 ms.
+// The goal is a worst-case pass well under 1 ms. The "OnScreen" passes also
+// put the changed part of the game window on a window-sized picture at the
+// whole-pixel scale of big screens, as the SDL platform does: at scale 2 a
+// pass should cost less than 1.5 times what it costs at scale 1.
 #include <benchmark/benchmark.h>
 
 #include <cstring>
@@ -12,6 +15,7 @@
 #include "game/frame_loop.h"
 #include "game/world.h"
 #include "platform/fake_system.h"
+#include "platform/scale.h"
 #include "render/draw.h"
 
 namespace {
@@ -30,13 +34,22 @@ public:
     void PresentForm(platform::Form& form) override {
         if (!Compose) return;
         if (target_.Width() != form.Width()) target_ = platform::Image(form.Width(), form.Height());
-        platform::Compose(form, target_, *this);
+        const platform::Rect changed = platform::Compose(form, target_, *this);
+        if (Scale == 0 || changed.Empty()) return;
+        // The window surface: the game window at Scale times its size.
+        if (surface_.Width() != form.Width() * Scale)
+            surface_ = platform::Image(form.Width() * Scale, form.Height() * Scale);
+        platform::ScaleBlock(target_.Row(changed.Y) + changed.X, target_.Width(), changed.W, changed.H, Scale,
+                             surface_.Row(changed.Y * Scale) + changed.X * Scale, surface_.Width());
+        benchmark::DoNotOptimize(surface_.Data());
     }
     long Explosions = 0;
     bool Compose = true;  // false: the rules alone, without the window's picture
+    int Scale = 0;        // 1 to 4: also put the picture on the screen at that scale
 
 private:
     platform::Image target_;
+    platform::Image surface_;
 };
 
 struct Rig {
@@ -161,5 +174,40 @@ void BM_FullPassQuiet(benchmark::State& state) {
 }
 BENCHMARK(BM_FullPassQuiet)->ArgName("present")->Arg(1)->Arg(0)->Unit(benchmark::kMicrosecond);
 
-}  // namespace
+// Whole passes with the game window put on the screen at scale 1 and 2.
+void BM_FullPassCrowdedOnScreen(benchmark::State& state) {
+    Rig rig;
+    rig.sys.Scale = static_cast<int>(state.range(0));
+    const game::GameState start = CrowdedField(rig.w);
+    for (auto _ : state) {
+        rig.w.S = start;
+        benchmark::DoNotOptimize(game::RunPass(rig.w));
+    }
+}
+BENCHMARK(BM_FullPassCrowdedOnScreen)->ArgName("scale")->Arg(1)->Arg(2)->Unit(benchmark::kMicrosecond);
 
+void BM_FullPassQuietOnScreen(benchmark::State& state) {
+    Rig rig;
+    rig.sys.Scale = static_cast<int>(state.range(0));
+    game::StartGame(rig.w);
+    for (auto _ : state) {
+        if (!game::RunPass(rig.w)) game::StartGame(rig.w);
+    }
+}
+BENCHMARK(BM_FullPassQuietOnScreen)->ArgName("scale")->Arg(1)->Arg(2)->Unit(benchmark::kMicrosecond);
+
+// The enlargement alone: the playfield's picture at scale 1 and 2.
+void BM_ScalePlayfield(benchmark::State& state) {
+    const int s = static_cast<int>(state.range(0));
+    platform::Image from(game::kScreenWidth, game::kScreenHeight, 0x123456);
+    platform::Image to(game::kScreenWidth * s, game::kScreenHeight * s);
+    for (auto _ : state) {
+        platform::ScaleBlock(from.Data(), from.Width(), from.Width(), from.Height(), s, to.Data(), to.Width());
+        benchmark::DoNotOptimize(to.Data());
+        benchmark::ClobberMemory();
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(PlayfieldBytes()) * s * s);
+}
+BENCHMARK(BM_ScalePlayfield)->ArgName("scale")->Arg(1)->Arg(2);
+
+}  // namespace

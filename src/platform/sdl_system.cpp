@@ -16,7 +16,10 @@
 
 #include "game/arith.h"
 #include "platform/end_signals.h"
+#include "platform/scale.h"
 #include "platform/sdl_audio.h"
+#include "platform/sdl_display.h"
+#include "platform/sdl_gamepad.h"
 #include "platform/sdl_text.h"
 #include "platform/sdl_x11_keys.h"
 
@@ -67,23 +70,20 @@ int VirtualKey(SDL_Keycode k) {
     }
 }
 
-// Twips (as the rules keep window places) to whole pixels.
-int TwipsToPixels(double twips) { return game::RoundHalfEven(twips / kTwipsPerPixel); }
-
 struct Window {
     Form* form = nullptr;
     SDL_Window* sdl = nullptr;
     Uint32 id = 0;
     bool main = false;   // the game window
     bool shown = false;
-    int x = 0, y = 0;    // the place last set, display pixels
-    Image back;          // the composed picture, the form's inner size
+    int x = 0, y = 0;    // the place last set, screen pixels
+    Image back;          // the composed picture, the form's inner size (layout pixels)
     Rect pending;        // part of `back` not yet on the window surface
 };
 
 class SdlSystem final : public System {
 public:
-    SdlSystem() = default;
+    explicit SdlSystem(int scale) { scale_.S = scale; }
     ~SdlSystem() override;
     SdlSystem(const SdlSystem&) = delete;
     SdlSystem& operator=(const SdlSystem&) = delete;
@@ -98,8 +98,9 @@ public:
     void PlaceForm(Form& form) override;
     void PresentForm(Form& form) override;
     void SetFocus(Form& form) override;
-    int DisplayWidthTwips() override { return DisplaySize().w * kTwipsPerPixel; }
-    int DisplayHeightTwips() override { return DisplaySize().h * kTwipsPerPixel; }
+    // The display as the rules see it: its size in layout pixels at our scale.
+    int DisplayWidthTwips() override { return scale_.TwipsFromScreen(DisplaySize().w); }
+    int DisplayHeightTwips() override { return scale_.TwipsFromScreen(DisplaySize().h); }
 
     // --- events and time -------------------------------------------------
     std::vector<Event> PollEvents() override;
@@ -162,18 +163,22 @@ private:
     void LiftClip();
     void ReportOnce(bool& reported, const char* what);
 
+    ScreenScale scale_;  // every layout pixel an S x S square on the screen
     std::vector<std::unique_ptr<Window>> windows_;
     std::vector<Window*> activation_;  // most recently activated last
 
     std::array<std::atomic<bool>, 256> latched_{};  // pressed since the last query
     std::array<std::atomic<bool>, 256> ignored_{};  // held from an earlier screen, until released
+    SdlPads pads_;                                   // gamepads as a second keyboard
+    Image scratch_;  // a scaled picture on its way to a surface of another format
+    std::vector<KeyChange> padChanges_;
     bool timerEnabled_ = false;
     int64_t nextTick_ = 0;
 
     bool frameEpochSet_ = false;
     std::chrono::steady_clock::time_point frameEpoch_;
 
-    // Pointer confinement: what the game asked for (display pixels) and what
+    // Pointer confinement: what the game asked for (screen pixels) and what
     // is applied (a window and a rectangle in its coordinates).
     bool clipWanted_ = false;
     Rect clipRequest_;
@@ -196,6 +201,7 @@ SdlSystem::~SdlSystem() {
         SDL_DelEventWatch(&SdlSystem::WatchKeys, this);
         SDL_SetEventFilter(nullptr, nullptr);
     }
+    pads_.Close();
     LiftClip();
     audio_.reset();  // closes the mixer before SDL goes
     text_.Close();
@@ -221,6 +227,10 @@ void SdlSystem::Start() {
     std::string error;
     if (!text_.Open(&error)) std::fprintf(stderr, "%s\n", error.c_str());
 
+    // A pad plays like the keyboard; without one nothing changes.
+    error.clear();
+    if (!pads_.Open(&error)) std::fprintf(stderr, "%s\n", error.c_str());
+
     audio_ = std::make_unique<SdlAudio>();
     error.clear();
     if (!audio_->Open(&error) && !error.empty()) std::fprintf(stderr, "%s\n", error.c_str());
@@ -233,11 +243,16 @@ void SdlSystem::ReportOnce(bool& reported, const char* what) {
 }
 
 // Feeds the "pressed since the last query" latch of GetAsyncKeyState. Runs
-// as each event enters SDL's queue; auto-repeats are not presses.
+// as each event enters SDL's queue; auto-repeats are not presses. A pad's
+// buttons and stick become key changes here too, so that a press counts
+// even when it is let go before the next event processing.
 int SDLCALL SdlSystem::WatchKeys(void* self, SDL_Event* event) {
+    auto* sys = static_cast<SdlSystem*>(self);
     if (event->type == SDL_KEYDOWN && event->key.repeat == 0) {
         const int vk = VirtualKey(event->key.keysym.sym);
-        if (vk > 0 && vk < 256) static_cast<SdlSystem*>(self)->latched_[vk].store(true);
+        if (vk > 0 && vk < 256) sys->latched_[vk].store(true);
+    } else {
+        sys->pads_.Watch(*event, sys->latched_);
     }
     return 0;
 }
@@ -285,16 +300,16 @@ void SdlSystem::AddForm(Form& form) {
     auto w = std::make_unique<Window>();
     w->form = &form;
     w->main = windows_.empty();
-    w->x = TwipsToPixels(form.Left);
-    w->y = TwipsToPixels(form.Top);
+    w->x = scale_.ScreenFromTwips(form.Left);
+    w->y = scale_.ScreenFromTwips(form.Top);
     w->back = Image(form.Width(), form.Height(), kBlack);
 
     // Menu windows are pop-ups: placed exactly where we say, kept out of the
     // task list, and not given the focus by a window manager on their own.
     Uint32 flags = SDL_WINDOW_HIDDEN | SDL_WINDOW_BORDERLESS;
     if (!w->main) flags |= SDL_WINDOW_SKIP_TASKBAR | SDL_WINDOW_POPUP_MENU;
-    w->sdl = SDL_CreateWindow(form.Caption.c_str(), w->x, w->y, std::max(1, form.Width()),
-                              std::max(1, form.Height()), flags);
+    w->sdl = SDL_CreateWindow(form.Caption.c_str(), w->x, w->y, std::max(1, form.Width() * scale_.S),
+                              std::max(1, form.Height() * scale_.S), flags);
     if (!w->sdl) {
         std::fprintf(stderr, "kometrix: cannot create the window %s (%s)\n", form.Name().c_str(),
                      SDL_GetError());
@@ -324,7 +339,7 @@ void SdlSystem::AddForm(Form& form) {
 // Moves the window to the form's place when that changed. Window positions
 // live here and are never read back from the window system.
 bool SdlSystem::Place(Window& w) {
-    const int x = TwipsToPixels(w.form->Left), y = TwipsToPixels(w.form->Top);
+    const int x = scale_.ScreenFromTwips(w.form->Left), y = scale_.ScreenFromTwips(w.form->Top);
     if (x == w.x && y == w.y) return false;
     w.x = x;
     w.y = y;
@@ -386,7 +401,8 @@ void SdlSystem::Present(Window& w) {
     if (w.shown) Blit(w);
 }
 
-// Puts the pending part of the back image on the window surface.
+// Puts the pending part of the back image on the window surface, every
+// layout pixel an S x S square of screen pixels.
 void SdlSystem::Blit(Window& w) {
     if (w.pending.Empty() || !w.sdl) return;
     SDL_Surface* s = SDL_GetWindowSurface(w.sdl);
@@ -394,26 +410,38 @@ void SdlSystem::Blit(Window& w) {
         ReportOnce(reportedSurface_, "cannot draw into a window");
         return;
     }
-    const Rect r = Intersect(w.pending, Rect{0, 0, std::min(s->w, w.back.Width()),
-                                             std::min(s->h, w.back.Height())});
+    const int k = scale_.S;
+    const Rect r = Intersect(w.pending, Rect{0, 0, std::min(s->w / k, w.back.Width()),
+                                             std::min(s->h / k, w.back.Height())});
     w.pending = Rect{};
     if (r.Empty()) return;
     if (SDL_MUSTLOCK(s) && SDL_LockSurface(s) != 0) {
         ReportOnce(reportedSurface_, "cannot draw into a window");
         return;
     }
-    auto* dst = static_cast<uint8_t*>(s->pixels) + static_cast<std::ptrdiff_t>(r.Y) * s->pitch +
-                static_cast<std::ptrdiff_t>(r.X) * s->format->BytesPerPixel;
-    // Our pixels are 0x00RRGGBB, which is SDL's RGB888; most X servers
-    // want exactly that and the conversion is a plain copy.
-    const int rc = SDL_ConvertPixels(r.W, r.H, SDL_PIXELFORMAT_RGB888, w.back.Row(r.Y) + r.X,
-                                     w.back.Width() * 4, s->format->format, dst, s->pitch);
+    auto* dst = static_cast<uint8_t*>(s->pixels) + static_cast<std::ptrdiff_t>(r.Y) * k * s->pitch +
+                static_cast<std::ptrdiff_t>(r.X) * k * s->format->BytesPerPixel;
+    int rc = 0;
+    if (s->format->format == SDL_PIXELFORMAT_RGB888) {
+        // Our pixels are 0x00RRGGBB, which is SDL's RGB888 and what most X
+        // servers want: scaled straight onto the surface.
+        ScaleBlock(w.back.Row(r.Y) + r.X, w.back.Width(), r.W, r.H, k, reinterpret_cast<uint32_t*>(dst),
+                   s->pitch / 4);
+    } else if (k == 1) {
+        rc = SDL_ConvertPixels(r.W, r.H, SDL_PIXELFORMAT_RGB888, w.back.Row(r.Y) + r.X, w.back.Width() * 4,
+                               s->format->format, dst, s->pitch);
+    } else {
+        scratch_.Reset(r.W * k, r.H * k, kBlack);
+        ScaleBlock(w.back.Row(r.Y) + r.X, w.back.Width(), r.W, r.H, k, scratch_.Data(), scratch_.Width());
+        rc = SDL_ConvertPixels(scratch_.Width(), scratch_.Height(), SDL_PIXELFORMAT_RGB888, scratch_.Data(),
+                               scratch_.Width() * 4, s->format->format, dst, s->pitch);
+    }
     if (SDL_MUSTLOCK(s)) SDL_UnlockSurface(s);
     if (rc != 0) {
         ReportOnce(reportedSurface_, "cannot draw into a window");
         return;
     }
-    const SDL_Rect sr{r.X, r.Y, r.W, r.H};
+    const SDL_Rect sr{r.X * k, r.Y * k, r.W * k, r.H * k};
     if (SDL_UpdateWindowSurfaceRects(w.sdl, &sr, 1) != 0) {
         // The surface went away (a resize, say): show all of it next time.
         ReportOnce(reportedUpdate_, "cannot update a window");
@@ -523,17 +551,41 @@ std::vector<Event> SdlSystem::PollEvents() {
                     Event ev;
                     ev.Type = Event::Kind::Click;
                     ev.Target = w->form;
-                    ev.X = e.button.x;
-                    ev.Y = e.button.y;
+                    ev.X = scale_.LayoutFromScreen(e.button.x);
+                    ev.Y = scale_.LayoutFromScreen(e.button.y);
                     out.push_back(ev);
                     break;
                 }
+                case SDL_CONTROLLERDEVICEADDED:
+                case SDL_CONTROLLERDEVICEREMOVED:
+                    pads_.Handle(e);
+                    break;
                 default: break;
             }
         }
     }
     if (n < 0) ReportOnce(reportedEvents_, "cannot read events");
     ReleaseIgnoredKeys();
+
+    // The pads' key changes since the last call, on the window that has
+    // the keyboard focus, as a key's would be.
+    padChanges_.clear();
+    pads_.TakeChanges(padChanges_);
+    if (!padChanges_.empty()) {
+        SDL_Window* focus = SDL_GetKeyboardFocus();
+        Form* target = nullptr;
+        for (auto& w : windows_)
+            if (focus && w->sdl == focus) target = w->form;
+        for (const KeyChange& c : padChanges_) {
+            // A button held from an earlier screen is kept out like a key.
+            if (c.Down && c.Key > 0 && c.Key < 256 && ignored_[static_cast<size_t>(c.Key)].load()) continue;
+            Event ev;
+            ev.Type = c.Down ? Event::Kind::KeyDown : Event::Kind::KeyUp;
+            ev.Key = c.Key;
+            ev.Target = target;
+            out.push_back(ev);
+        }
+    }
 
     // Repaint what the window system asked for.
     for (auto& w : windows_)
@@ -572,7 +624,7 @@ int16_t SdlSystem::GetAsyncKeyState(int vk) {
     SDL_PumpEvents();  // brings the key state and the latch up to date
     ReleaseIgnoredKeys();
     const bool pressed = latched_[vk].exchange(false);
-    const bool down = !ignored_[vk].load() && KeyDownNow(vk);
+    const bool down = !ignored_[vk].load() && (KeyDownNow(vk) || pads_.Down(vk));
     // As the original call reports it: the high bit for "down now", the low
     // bit for "pressed since the last query".
     const uint16_t result = static_cast<uint16_t>((down ? 0x8000u : 0u) | (pressed ? 1u : 0u));
@@ -582,6 +634,7 @@ int16_t SdlSystem::GetAsyncKeyState(int vk) {
 void SdlSystem::FlushKeys() {
     SDL_PumpEvents();
     SDL_FlushEvents(SDL_KEYDOWN, SDL_KEYUP);
+    pads_.Forget();
     for (auto& l : latched_) l.store(false);
 }
 
@@ -601,7 +654,7 @@ void SdlSystem::ForgetKeyPress(int vk) {
 // Down now: on X11 as the server has it, elsewhere as SDL has it.
 bool SdlSystem::KeyHeld(int vk) {
     const int x = X11KeyDown(vk);
-    return x < 0 ? KeyDownNow(vk) : x == 1;
+    return (x < 0 ? KeyDownNow(vk) : x == 1) || pads_.Down(vk);
 }
 
 // A held key released while SDL thought it up already (after a move of the
@@ -652,13 +705,14 @@ double SdlSystem::SecondsSinceMidnight() {
 
 void SdlSystem::ClipCursor(int left, int top, int right, int bottom) {
     const SDL_DisplayMode d = DisplaySize();
-    if (left <= 0 && top <= 0 && right >= d.w && bottom >= d.h) {
+    const Rect r = scale_.ScreenFromLayout(Rect{left, top, right - left, bottom - top});
+    if (r.X <= 0 && r.Y <= 0 && r.X + r.W >= d.w && r.Y + r.H >= d.h) {
         clipWanted_ = false;
         LiftClip();
         return;
     }
     clipWanted_ = true;
-    clipRequest_ = Rect{left, top, right - left, bottom - top};
+    clipRequest_ = r;
     ApplyClip(false);
 }
 
@@ -677,7 +731,8 @@ void SdlSystem::ApplyClip(bool force) {
     for (auto it = activation_.rbegin(); it != activation_.rend(); ++it) {
         Window* w = *it;
         if (!w->shown || !w->sdl) continue;
-        const Rect part = Intersect(Rect{w->x, w->y, w->back.Width(), w->back.Height()}, clipRequest_);
+        const Rect part = Intersect(
+            Rect{w->x, w->y, w->back.Width() * scale_.S, w->back.Height() * scale_.S}, clipRequest_);
         if (!part.Empty()) {
             best = w;
             bestPart = part;
@@ -689,7 +744,8 @@ void SdlSystem::ApplyClip(bool force) {
     for (auto& w : windows_) {
         if (inFront) break;
         if (!w->shown || !w->sdl) continue;
-        const Rect part = Intersect(Rect{w->x, w->y, w->back.Width(), w->back.Height()}, clipRequest_);
+        const Rect part = Intersect(
+            Rect{w->x, w->y, w->back.Width() * scale_.S, w->back.Height() * scale_.S}, clipRequest_);
         if (part.Empty()) continue;
         const long long area = static_cast<long long>(part.W) * part.H;
         // A window that holds the whole rectangle wins; the topmost (most
@@ -817,7 +873,7 @@ bool RealVideoDriver(const char* driver) {
 
 }  // namespace
 
-std::unique_ptr<System> CreateSdlSystem(std::string* error) {
+std::unique_ptr<System> CreateSdlSystem(std::string* error, bool allowHeadless) {
     std::string ignored;
     if (!error) error = &ignored;
     error->clear();
@@ -847,6 +903,11 @@ std::unique_ptr<System> CreateSdlSystem(std::string* error) {
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     CatchEndSignals();
 
+    // The window class names the desktop entry (its StartupWMClass), so that
+    // docks and task bars put the game under its launcher's icon. SDL reads
+    // it from the environment only; a class the player set stays.
+    setenv("SDL_VIDEO_X11_WMCLASS", "kometrix", 0);
+
     const std::string cannotOpen =
         std::string("kometrix: cannot open the display") + (x11 ? std::string(" ") + x11 : "");
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_TIMER) != 0) {
@@ -854,12 +915,19 @@ std::unique_ptr<System> CreateSdlSystem(std::string* error) {
         return nullptr;
     }
     // Without a display SDL quietly starts an invisible off-screen driver.
-    if (!RealVideoDriver(SDL_GetCurrentVideoDriver())) {
+    if (!allowHeadless && !RealVideoDriver(SDL_GetCurrentVideoDriver())) {
         SDL_Quit();
         *error = x11 ? cannotOpen : "kometrix: no display found (is DISPLAY set?)";
         return nullptr;
     }
-    auto system = std::make_unique<SdlSystem>();
+    // Whole-pixel scaling for big screens, chosen once from the desktop's
+    // resolution and the display's size (or the player's KOMETRIX_SCALE).
+    SDL_DisplayMode mode{};
+    if (SDL_GetDesktopDisplayMode(0, &mode) != 0) mode.w = mode.h = 0;
+    const ScaleChoice scale = ChooseScale(DesktopDpi(), mode.w, mode.h, std::getenv("KOMETRIX_SCALE"));
+    if (!scale.Warning.empty()) std::fprintf(stderr, "%s\n", scale.Warning.c_str());
+
+    auto system = std::make_unique<SdlSystem>(scale.Scale);
     system->Start();
     return system;
 }

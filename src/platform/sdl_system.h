@@ -1,7 +1,8 @@
 // The SDL implementation of System: the only code that includes SDL.
 //
-// Every form becomes a borderless window of the form's inner size, placed
-// where the form's Left/Top (twips) say; positions are set, never read back.
+// Every form becomes a borderless window of the form's inner size (times the
+// scale), placed where the form's Left/Top (twips) say; positions are set,
+// never read back.
 // The first form added is the game window (in the task list, with its caption
 // and icon; closing it asks the game to close); every later form is a menu
 // window that floats above it and stays out of the task list. Pictures are
@@ -21,6 +22,14 @@ namespace platform {
 // or only an off-screen driver came up) or video cannot start. Problems that
 // the game survives (no sound device, no font) are reported with one line
 // on stderr each and leave those parts silent or blank.
-std::unique_ptr<System> CreateSdlSystem(std::string* error);
+//
+// Everything is shown at a whole-pixel scale of 1 to 4 chosen here: the
+// desktop's resolution in multiples of 96 dpi, as far as the game window and
+// its menu fit on the display; KOMETRIX_SCALE (1 to 4) overrides it. The game
+// itself keeps working in its own pixels and twips.
+//
+// allowHeadless: the tests drive this backend under SDL's dummy video
+// driver, which the program itself refuses.
+std::unique_ptr<System> CreateSdlSystem(std::string* error, bool allowHeadless = false);
 
 }  // namespace platform

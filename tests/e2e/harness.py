@@ -63,14 +63,21 @@ def window_manager():
 class Xvfb:
     """A private X server on the first free display (its number is
     reported by Xvfb itself), with keyboard auto-repeat on and, when
-    KOMETRIX_E2E_WM names one, a window manager."""
+    KOMETRIX_E2E_WM names one, a window manager. screen is "WxH"; dpi, when
+    given, is the resolution the server reports for its screen; resources,
+    when given, are merged into its resource database with xrdb, as a
+    desktop does at login (for instance "Xft.dpi: 192")."""
 
-    def __init__(self, extra_args=(), wm=None):
+    def __init__(self, extra_args=(), screen="1280x1024", dpi=None, resources=None, wm=None):
         self.wm_proc = None
         r, w = os.pipe()
+        dpi_args = ["-dpi", str(dpi)] if dpi else []
+        # An X server resets when its last client leaves, and the reset
+        # clears the resources: keep them for the game that comes later.
+        reset_args = ["-noreset"] if resources else []
         self.proc = subprocess.Popen(
-            ["Xvfb", "-displayfd", str(w), "-screen", "0", "1280x1024x24", "-nolisten", "tcp",
-             *extra_args],
+            ["Xvfb", "-displayfd", str(w), "-screen", "0", screen + "x24", "-nolisten", "tcp",
+             *dpi_args, *reset_args, *extra_args],
             pass_fds=(w,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         os.close(w)
         data = b""
@@ -87,6 +94,12 @@ class Xvfb:
         self.number = int(data.decode().strip())
         self.display = ":%d" % self.number
         env = dict(os.environ, DISPLAY=self.display)
+        if resources:
+            r = subprocess.run(["xrdb", "-merge"], input=resources, env=env, text=True,
+                               stdout=subprocess.PIPE, stderr=subprocess.PIPE, timeout=20)
+            if r.returncode != 0:
+                self.stop()
+                raise E2EError("xrdb failed: %s" % r.stderr)
         # A held key repeats, as on a player's desktop.
         run(["xset", "r", "on"], env=env)
         wm = wm if wm is not None else window_manager()
@@ -142,8 +155,8 @@ class Game:
     """One program folder, one X server, one running kometrix."""
 
     def __init__(self, highscore=None, sound=True, audio_driver="disk", extra_env=None,
-                 binary=None):
-        self.xvfb = Xvfb()
+                 binary=None, screen="1280x1024", dpi=None, resources=None):
+        self.xvfb = Xvfb(screen=screen, dpi=dpi, resources=resources)
         self.wm = window_manager()
         self.folder = tempfile.mkdtemp(prefix="kometrix e2e ")
         src = build_dir()
@@ -161,6 +174,10 @@ class Game:
         self.env["SDL_DISKAUDIOFILE"] = os.path.join(self.folder, "audio.raw")
         self.env["HOME"] = self.folder  # the player's own data folder stays in here
         self.env.pop("XDG_DATA_HOME", None)
+        # The scale and the window class come from the desktop, not from the
+        # shell the tests happen to run in.
+        self.env.pop("KOMETRIX_SCALE", None)
+        self.env.pop("SDL_VIDEO_X11_WMCLASS", None)
         if extra_env:
             self.env.update(extra_env)
         self.proc = None

@@ -1,0 +1,52 @@
+#include "platform/sdl_display.h"
+
+#include <SDL2/SDL.h>
+#include <X11/Xlib.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+
+namespace platform {
+
+namespace {
+
+bool Plausible(double dpi) { return std::isfinite(dpi) && dpi >= 24 && dpi <= 2000; }
+
+// Xft.dpi as Xft itself reads it: from the resource database of the
+// display (the RESOURCE_MANAGER property that xrdb and the desktops set).
+double XftDpi(Display* display) {
+    const char* text = XGetDefault(display, "Xft", "dpi");
+    if (!text) return 0;
+    char* end = nullptr;
+    const double dpi = std::strtod(text, &end);
+    return end != text && Plausible(dpi) ? dpi : 0;
+}
+
+// The resolution the X server gives its screen (its size in millimetres).
+double CoreScreenDpi(Display* display) {
+    const int screen = DefaultScreen(display);
+    const int mm = DisplayWidthMM(display, screen);
+    if (mm <= 0) return 0;
+    const double dpi = DisplayWidth(display, screen) * 25.4 / mm;
+    return Plausible(dpi) ? dpi : 0;
+}
+
+}  // namespace
+
+double DesktopDpi() {
+    const char* driver = SDL_GetCurrentVideoDriver();
+    const bool x11 = driver && std::strcmp(driver, "x11") == 0;
+    Display* display = x11 ? XOpenDisplay(nullptr) : nullptr;
+    double dpi = 0;
+    if (display) dpi = XftDpi(display);
+    // The monitor's physical resolution, where the driver knows it.
+    float diagonal = 0, horizontal = 0, vertical = 0;
+    if (dpi == 0 && SDL_GetDisplayDPI(0, &diagonal, &horizontal, &vertical) == 0 && Plausible(horizontal))
+        dpi = horizontal;
+    if (dpi == 0 && display) dpi = CoreScreenDpi(display);
+    if (display) XCloseDisplay(display);
+    return dpi;
+}
+
+}  // namespace platform
