@@ -76,7 +76,7 @@ struct Window {
     bool shown = false;
     int x = 0, y = 0;    // the place last set, display pixels
     Image back;          // the composed picture, the form's inner size
-    Rect pending;        // part of `back` not yet on the window surface
+    Region pending;      // parts of `back` not yet on the window surface
 };
 
 class SdlSystem final : public System {
@@ -210,7 +210,10 @@ void SdlSystem::Start() {
 
     audio_ = std::make_unique<SdlAudio>();
     error.clear();
-    if (!audio_->Open(&error) && !error.empty()) std::fprintf(stderr, "%s\n", error.c_str());
+    // No device, or no soundfont for the music: one line, and the game
+    // plays on without them.
+    audio_->Open(&error);
+    if (!error.empty()) std::fprintf(stderr, "%s\n", error.c_str());
 }
 
 void SdlSystem::ReportOnce(bool& reported, const char* what) {
@@ -306,7 +309,7 @@ void SdlSystem::ShowForm(Form& form) {
         // A shown window becomes the active one, as a freshly shown form is.
         Activate(w);
         ApplyFocus();
-        w->pending = Rect{0, 0, w->back.Width(), w->back.Height()};
+        w->pending.Add(Rect{0, 0, w->back.Width(), w->back.Height()});
         Present(*w);
         if (clipWanted_) ApplyClip(false);
     } else if (moved && w->sdl) {
@@ -341,12 +344,13 @@ void SdlSystem::PresentForm(Form& form) {
 }
 
 void SdlSystem::Present(Window& w) {
-    const Rect changed = Compose(*w.form, w.back, *this);
-    w.pending = Union(w.pending, changed);
+    w.pending.Add(Compose(*w.form, w.back, *this));
     if (w.shown) Blit(w);
 }
 
-// Puts the pending part of the back image on the window surface.
+// Puts the pending parts of the back image on the window surface, each
+// changed rectangle on its own (the playfield and a bar of the side panel
+// are two small copies, not one across the window).
 void SdlSystem::Blit(Window& w) {
     if (w.pending.Empty() || !w.sdl) return;
     SDL_Surface* s = SDL_GetWindowSurface(w.sdl);
@@ -354,30 +358,38 @@ void SdlSystem::Blit(Window& w) {
         ReportOnce(reportedSurface_, "cannot draw into a window");
         return;
     }
-    const Rect r = Intersect(w.pending, Rect{0, 0, std::min(s->w, w.back.Width()),
-                                             std::min(s->h, w.back.Height())});
-    w.pending = Rect{};
-    if (r.Empty()) return;
+    const Rect bounds{0, 0, std::min(s->w, w.back.Width()), std::min(s->h, w.back.Height())};
+    std::array<SDL_Rect, Region::kMaxRects> rects{};
+    int n = 0;
+    for (const Rect& p : w.pending.Rects) {
+        const Rect r = Intersect(p, bounds);
+        if (!r.Empty() && n < static_cast<int>(rects.size())) rects[static_cast<size_t>(n++)] = SDL_Rect{r.X, r.Y, r.W, r.H};
+    }
+    w.pending.Clear();
+    if (n == 0) return;
     if (SDL_MUSTLOCK(s) && SDL_LockSurface(s) != 0) {
         ReportOnce(reportedSurface_, "cannot draw into a window");
         return;
     }
-    auto* dst = static_cast<uint8_t*>(s->pixels) + static_cast<std::ptrdiff_t>(r.Y) * s->pitch +
-                static_cast<std::ptrdiff_t>(r.X) * s->format->BytesPerPixel;
-    // Our pixels are 0x00RRGGBB, which is SDL's RGB888; most X servers
-    // want exactly that and the conversion is a plain copy.
-    const int rc = SDL_ConvertPixels(r.W, r.H, SDL_PIXELFORMAT_RGB888, w.back.Row(r.Y) + r.X,
-                                     w.back.Width() * 4, s->format->format, dst, s->pitch);
+    int rc = 0;
+    for (int i = 0; i < n && rc == 0; ++i) {
+        const SDL_Rect& r = rects[static_cast<size_t>(i)];
+        auto* dst = static_cast<uint8_t*>(s->pixels) + static_cast<std::ptrdiff_t>(r.y) * s->pitch +
+                    static_cast<std::ptrdiff_t>(r.x) * s->format->BytesPerPixel;
+        // Our pixels are 0x00RRGGBB, which is SDL's RGB888; most X servers
+        // want exactly that and the conversion is a plain copy.
+        rc = SDL_ConvertPixels(r.w, r.h, SDL_PIXELFORMAT_RGB888, w.back.Row(r.y) + r.x, w.back.Width() * 4,
+                               s->format->format, dst, s->pitch);
+    }
     if (SDL_MUSTLOCK(s)) SDL_UnlockSurface(s);
     if (rc != 0) {
         ReportOnce(reportedSurface_, "cannot draw into a window");
         return;
     }
-    const SDL_Rect sr{r.X, r.Y, r.W, r.H};
-    if (SDL_UpdateWindowSurfaceRects(w.sdl, &sr, 1) != 0) {
+    if (SDL_UpdateWindowSurfaceRects(w.sdl, rects.data(), n) != 0) {
         // The surface went away (a resize, say): show all of it next time.
         ReportOnce(reportedUpdate_, "cannot update a window");
-        w.pending = Rect{0, 0, w.back.Width(), w.back.Height()};
+        w.pending.Add(Rect{0, 0, w.back.Width(), w.back.Height()});
     }
 }
 
@@ -450,7 +462,7 @@ std::vector<Event> SdlSystem::PollEvents() {
                             break;
                         case SDL_WINDOWEVENT_EXPOSED:
                         case SDL_WINDOWEVENT_SIZE_CHANGED:
-                            w->pending = Rect{0, 0, w->back.Width(), w->back.Height()};
+                            w->pending.Add(Rect{0, 0, w->back.Width(), w->back.Height()});
                             break;
                         case SDL_WINDOWEVENT_FOCUS_GAINED:
                             // The confinement holds only while its window

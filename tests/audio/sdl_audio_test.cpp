@@ -295,6 +295,89 @@ TEST_F(SdlAudioTest, MusicPlaysOnceAndIsNotRepeated) {
                 ::testing::ExitedWithCode(0), "");
 }
 
+// The synthesizer is kept for the whole run; a piece opened again must
+// still start from its beginning and play to its end, as a freshly opened
+// file does (not go on from where it was closed).
+TEST_F(SdlAudioTest, APieceOpenedAgainStartsFromItsBeginning) {
+    EXPECT_EXIT(RunCase("disk",
+                        [](const Scratch& s) -> std::string {
+                            setenv("SDL_DISKAUDIODELAY", "0", 1);  // unpaced, as above
+                            constexpr double kFrameBytes = 4;      // 16-bit stereo
+                            std::error_code ec;
+                            auto bytesOut = [&] {
+                                const auto n = fs::file_size(s.Disk, ec);
+                                return ec ? 0.0 : static_cast<double>(n);
+                            };
+                            auto waitFor = [&](double bytes) {
+                                for (int i = 0; i < 600 && bytesOut() < bytes; ++i) Wait(0.05);
+                                return bytesOut() >= bytes;
+                            };
+                            double reopenedAt = 0;
+                            {
+                                platform::SdlAudio audio;
+                                if (!audio.Open(nullptr)) return "Open failed";
+                                if (!audio.MusicOpenAndPlay(s.Sound + "imperial.mid")) return "no music";
+                                // 25 s into the piece (the device may have run a while
+                                // in silence before the synthesizer was ready).
+                                Output first;
+                                for (int i = 0; i < 600; ++i) {
+                                    first = ReadOutput(s.Disk);
+                                    if (first.FirstLoud >= 0 && first.Seconds() > first.FirstLoud + 25) break;
+                                    Wait(0.05);
+                                }
+                                if (first.FirstLoud < 0 || first.Seconds() < first.FirstLoud + 25)
+                                    return "the first start was not heard: " + Describe(first);
+                                audio.MusicClose();
+                                if (!waitFor(bytesOut() + 2 * 44100 * kFrameBytes)) return "the device stopped";
+                                reopenedAt = bytesOut() / kFrameBytes / 44100;
+                                if (!audio.MusicOpenAndPlay(s.Sound + "imperial.mid")) return "no music again";
+                                if (!waitFor(bytesOut() + 70 * 44100 * kFrameBytes)) return "the device stopped";
+                                audio.MusicClose();
+                            }
+                            Output all = ReadOutput(s.Disk);
+                            // The second playing alone: what came after the reopen.
+                            const size_t from = static_cast<size_t>(reopenedAt * 44100) * 2;
+                            if (from >= all.Samples.size()) return "nothing after the reopen";
+                            Output second;
+                            const std::vector<int16_t> tail(all.Samples.begin() + static_cast<std::ptrdiff_t>(from),
+                                                            all.Samples.end());
+                            for (size_t f = 0; f + 1 < tail.size(); f += 2) {
+                                const int level = std::max(std::abs(tail[f]), std::abs(tail[f + 1]));
+                                if (level <= kQuiet) continue;
+                                const double t = static_cast<double>(f / 2) / 44100;
+                                if (second.FirstLoud < 0) second.FirstLoud = t;
+                                second.LastLoud = t;
+                            }
+                            // The whole piece (about 51 s) again, not the 26 s left of it.
+                            if (second.Span() < 45 || second.Span() > 56)
+                                return "not played from the start: loud from " + std::to_string(second.FirstLoud) +
+                                       " s to " + std::to_string(second.LastLoud) + " s after the reopen";
+                            return "";
+                        }),
+                ::testing::ExitedWithCode(0), "");
+}
+
+// A piece asked for while the synthesizer is still being built starts when
+// it is ready; closed before that, it never sounds.
+TEST_F(SdlAudioTest, APieceClosedBeforeTheSynthesizerIsReadyNeverSounds) {
+    EXPECT_EXIT(RunCase("disk",
+                        [](const Scratch& s) -> std::string {
+                            {
+                                platform::SdlAudio audio;
+                                if (!audio.Open(nullptr)) return "Open failed";
+                                // Right after Open: the soundfont takes tens of ms to load.
+                                if (!audio.MusicOpenAndPlay(s.Sound + "battle.mid")) return "no music";
+                                audio.MusicClose();
+                                Wait(1.5);
+                            }
+                            const Output out = ReadOutput(s.Disk);
+                            if (out.Seconds() < 0.7) return "the device hardly ran: " + Describe(out);
+                            if (out.Peak > kQuiet) return "a closed piece was heard: " + Describe(out);
+                            return "";
+                        }),
+                ::testing::ExitedWithCode(0), "");
+}
+
 INSTANTIATE_TEST_SUITE_P(Disk, SdlMusicTest, ::testing::Values("imperial.mid", "battle.mid"),
                          [](const auto& info) {
                              std::string name = info.param;
