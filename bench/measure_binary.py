@@ -40,10 +40,22 @@ music and hands frames to the window system; the script prints the median
 time of each step after exec. The gaps between the steps are the game's own
 work (painting the pictures, composing the windows).
 
+--peer NAME (default starfighter, when installed) times another game in
+every run from exec to its first lit pixel anywhere on the screen, right
+after our own run, as a yardstick for the first frame.
+
+--frames plays start-up -> title -> a short game -> game over -> title with
+the same preloaded library, once with the background music off and once
+switched on in the options, and prints the longest gap between two
+presentations of the game window in each phase: what a player sees as a
+hitch.
+
 Usage:
   bench/measure_binary.py [--build DIR] [--runs 5] [--audio dummy|disk]
-                          [--poller x11|import] [--poll-gap MS] [--json FILE]
+                          [--poller x11|import] [--poll-gap MS] [--peer NAME]
+                          [--json FILE]
   bench/measure_binary.py --timeline [--runs 5] [--audio dummy|disk]
+  bench/measure_binary.py --frames [--runs 5] [--audio dummy|disk]
 """
 
 import argparse
@@ -477,7 +489,13 @@ static void note_on(const char* what, double a, double b, const void* window) {
     if (out) { fprintf(out, "%.6f %.6f %s %p\n", a, b, what, window); fflush(out); }
 }
 static void note(const char* what, double a, double b) { note_on(what, a, b, NULL); }
-__attribute__((constructor)) static void loaded(void) { double t = now(); note("main", t, t); }
+#include <errno.h>
+#include <string.h>
+__attribute__((constructor)) static void loaded(void) {
+    /* Only the game writes: tools started with the same environment keep quiet. */
+    if (strcmp(program_invocation_short_name, "kometrix") != 0) { out = fopen("/dev/null", "w"); return; }
+    double t = now(); note("main", t, t);
+}
 #define WRAP(ret, name, params, args) \
     ret name params { static ret(*real) params; if (!real) real = (ret(*) params)dlsym(RTLD_NEXT, #name); \
                       double t_ = now(); ret r_ = real args; note(#name, t_, now()); return r_; }
