@@ -869,16 +869,17 @@ def main():
         return
 
     peer = None
-    if args.peer and shutil.which(args.peer):
-        peer = args.peer
-    elif args.peer:
+    if args.peer:
+        # Debian puts games in /usr/games, which a root shell's PATH may lack.
+        peer = shutil.which(args.peer) or shutil.which(args.peer, path="/usr/games")
+    if args.peer and not peer:
         print("measure_binary: %s is not installed, measuring without it" % args.peer, file=sys.stderr)
     runs = []
     for i in range(1, args.runs + 1):
         r = one_run(args, i)
         if peer:
             # The peer right after the game, under the same load.
-            r["peer_first_frame_ms"] = peer_first_frame(args, [shutil.which(peer)])
+            r["peer_first_frame_ms"] = peer_first_frame(args, [peer])
             if r["peer_first_frame_ms"] is not None:
                 r["peer_ratio_pct"] = 100.0 * r["first_frame_ms"] / r["peer_first_frame_ms"]
         runs.append(r)
