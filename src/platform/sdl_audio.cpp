@@ -110,7 +110,9 @@ struct Music {
     bool sounding = false;             // the synthesizer has something to render
     std::vector<char> waiting;         // a piece asked for while loading
     int channels = 2;                  // of the device's frames
-    std::thread worker;
+    std::vector<std::string> fonts;    // what the worker loads
+    int frequency = 44100;             // the device's rate
+    std::thread worker;                // started by the first piece asked for
 
     // With the mutex held: a new player on the synthesizer, started once
     // from the beginning of the piece.
@@ -273,7 +275,8 @@ bool SdlAudio::Open(std::string* error) {
     m.state = Music::State::Loading;
     Mix_HookMusic(&Music::Render, &m);
     impl_->hooked = true;
-    m.worker = std::thread([&m, fonts, frequency] { m.Load(fonts, frequency); });
+    m.fonts = fonts;
+    m.frequency = frequency;
     return true;
 }
 
@@ -284,6 +287,10 @@ bool SdlAudio::MusicOpenAndPlay(const std::string& fullPath) {
     Music& m = impl_->music;
     // A few kilobytes, read here; the synthesizer parses them when it starts.
     std::vector<char> midi = ReadWhole(fullPath);
+    // The synthesizer is built when the first piece is asked for (after the
+    // first title picture): start-up keeps both cores for itself.
+    if (!m.worker.joinable() && m.state == Music::State::Loading)
+        m.worker = std::thread([&m] { m.Load(m.fonts, m.frequency); });
     std::lock_guard<std::mutex> lock(m.mutex);
     // One piece at a time: the game always closes first, but never leak.
     m.StopLocked();

@@ -3,12 +3,13 @@
 //
 // The music never makes a frame wait. Building the synthesizer and loading
 // the soundfont (50-100 ms, most of the music's memory) happens once, on a
-// worker thread started when the audio device opens; the synthesizer is then
-// kept for the whole run. Opening a piece only parses the small MIDI file
-// and starts a player on that synthesizer (well under a millisecond), so
-// every piece starts from its beginning, as a freshly opened file does.
-// A piece asked for before the synthesizer is ready starts the moment it is
-// (at program start that is a few frames after the first title picture);
+// worker thread started when the first piece is asked for (after the first
+// title picture, so that start-up has both cores to itself); the
+// synthesizer is then kept for the whole run. Opening a piece only parses
+// the small MIDI file and starts a player on that synthesizer (well under a
+// millisecond), so every piece starts from its beginning, as a freshly
+// opened file does. A piece asked for before the synthesizer is ready
+// starts the moment it is (the first title music, some 60-100 ms late);
 // closing the channel before then cancels it.
 //
 // Threads: the worker makes no SDL or SDL_mixer call at all; it builds the
@@ -34,7 +35,7 @@ public:
     SdlAudio(const SdlAudio&) = delete;
     SdlAudio& operator=(const SdlAudio&) = delete;
 
-    // Opens the audio device and starts loading the synthesizer. Returns
+    // Opens the audio device and chooses the soundfont. Returns
     // false (and leaves every call a no-op) when there is no device; `error`
     // then holds one line for stderr. With a device but no soundfont it
     // returns true (the effects play) and puts that line into `error`.

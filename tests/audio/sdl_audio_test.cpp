@@ -115,6 +115,69 @@ std::string Describe(const Output& o) {
            std::to_string(o.LastLoud) + " s of " + std::to_string(o.Seconds()) + " s";
 }
 
+// Follows the disk driver's file while it grows, reading only what is new:
+// when the music first sounded (the synthesizer is built on a worker, so a
+// piece may start a while after it was asked for) and how far the device
+// has got. Mark() starts a new count of loud frames from here on.
+class Follower {
+public:
+    explicit Follower(std::string path) : path_(std::move(path)) {}
+    // Reads what was written since the last call.
+    void Update() {
+        std::ifstream in(path_, std::ios::binary);
+        if (!in) return;
+        in.seekg(static_cast<std::streamoff>(frames_ * 4));
+        char frame[4];
+        while (in.read(frame, 4)) {
+            auto sample = [&](int i) {
+                return static_cast<int16_t>(static_cast<uint8_t>(frame[i]) | (static_cast<uint8_t>(frame[i + 1]) << 8));
+            };
+            const int level = std::max(std::abs(sample(0)), std::abs(sample(2)));
+            if (level > 200) {
+                if (firstLoud_ < 0) firstLoud_ = Seconds();
+                lastLoud_ = Seconds();
+            }
+            ++frames_;
+        }
+    }
+    void Mark() {
+        firstLoud_ = lastLoud_ = -1;
+    }
+    double Seconds() const { return static_cast<double>(frames_) / 44100; }
+    double FirstLoud() const { return firstLoud_; }
+    double LastLoud() const { return lastLoud_; }
+    // Waits (at most `limit` seconds of wall time) until the music has been
+    // heard and has played `seconds` of the device's time since.
+    bool WaitForMusic(double seconds, double limit = 60) {
+        for (double waited = 0; waited < limit; waited += 0.05) {
+            Update();
+            if (firstLoud_ >= 0 && Seconds() >= firstLoud_ + seconds) return true;
+            Wait(0.05);
+        }
+        return false;
+    }
+    // Waits until the device has played `seconds` more of its time.
+    bool WaitForDevice(double seconds, double limit = 60) {
+        Update();
+        const double until = Seconds() + seconds;
+        for (double waited = 0; waited < limit; waited += 0.05) {
+            Update();
+            if (Seconds() >= until) return true;
+            Wait(0.05);
+        }
+        return false;
+    }
+    std::string Describe() const {
+        return "loud from " + std::to_string(firstLoud_) + " s to " + std::to_string(lastLoud_) + " s of " +
+               std::to_string(Seconds()) + " s";
+    }
+
+private:
+    std::string path_;
+    size_t frames_ = 0;
+    double firstLoud_ = -1, lastLoud_ = -1;
+};
+
 class SdlAudioTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite() { GTEST_FLAG_SET(death_test_style, "threadsafe"); }
@@ -253,7 +316,9 @@ TEST_P(SdlMusicTest, PlaysUntilClosed) {
                                 platform::SdlAudio audio;
                                 if (!audio.Open(nullptr)) return "Open failed";
                                 if (!audio.MusicOpenAndPlay(s.Sound + file)) return "the music did not open";
-                                Wait(2.0);
+                                // It starts once the synthesizer is built; then two seconds.
+                                Follower follow(s.Disk);
+                                if (!follow.WaitForMusic(2.0, 20)) return "no music: " + follow.Describe();
                                 audio.MusicClose();
                                 Wait(0.4);
                             }
@@ -274,22 +339,18 @@ TEST_F(SdlAudioTest, MusicPlaysOnceAndIsNotRepeated) {
                             // Unpaced: the disk device writes as fast as it can, so the
                             // whole piece and as long again pass in a few seconds.
                             setenv("SDL_DISKAUDIODELAY", "0", 1);
-                            const double needSeconds = 120;  // the title music lasts about 51 s
+                            Follower follow(s.Disk);
                             {
                                 platform::SdlAudio audio;
                                 if (!audio.Open(nullptr)) return "Open failed";
                                 if (!audio.MusicOpenAndPlay(s.Sound + "imperial.mid")) return "no music";
-                                std::error_code ec;
-                                for (int i = 0; i < 600; ++i) {  // at most 30 s
-                                    const auto bytes = fs::file_size(s.Disk, ec);
-                                    if (!ec && bytes >= needSeconds * 44100 * 4) break;
-                                    Wait(0.05);
-                                }
+                                // The title music lasts about 51 s: wait for 120 s after it began.
+                                if (!follow.WaitForMusic(120)) return "the device ran too slowly: " + follow.Describe();
                                 audio.MusicClose();
                             }
-                            const Output out = ReadOutput(s.Disk);
-                            if (out.Seconds() < needSeconds) return "the device ran too slowly: " + Describe(out);
-                            if (out.Span() < 45 || out.Span() > 56) return "not played once: " + Describe(out);
+                            follow.Update();
+                            const double span = follow.LastLoud() - follow.FirstLoud();
+                            if (span < 45 || span > 56) return "not played once: " + follow.Describe();
                             return "";
                         }),
                 ::testing::ExitedWithCode(0), "");
@@ -302,56 +363,24 @@ TEST_F(SdlAudioTest, APieceOpenedAgainStartsFromItsBeginning) {
     EXPECT_EXIT(RunCase("disk",
                         [](const Scratch& s) -> std::string {
                             setenv("SDL_DISKAUDIODELAY", "0", 1);  // unpaced, as above
-                            constexpr double kFrameBytes = 4;      // 16-bit stereo
-                            std::error_code ec;
-                            auto bytesOut = [&] {
-                                const auto n = fs::file_size(s.Disk, ec);
-                                return ec ? 0.0 : static_cast<double>(n);
-                            };
-                            auto waitFor = [&](double bytes) {
-                                for (int i = 0; i < 600 && bytesOut() < bytes; ++i) Wait(0.05);
-                                return bytesOut() >= bytes;
-                            };
-                            double reopenedAt = 0;
+                            Follower follow(s.Disk);
                             {
                                 platform::SdlAudio audio;
                                 if (!audio.Open(nullptr)) return "Open failed";
                                 if (!audio.MusicOpenAndPlay(s.Sound + "imperial.mid")) return "no music";
-                                // 25 s into the piece (the device may have run a while
-                                // in silence before the synthesizer was ready).
-                                Output first;
-                                for (int i = 0; i < 600; ++i) {
-                                    first = ReadOutput(s.Disk);
-                                    if (first.FirstLoud >= 0 && first.Seconds() > first.FirstLoud + 25) break;
-                                    Wait(0.05);
-                                }
-                                if (first.FirstLoud < 0 || first.Seconds() < first.FirstLoud + 25)
-                                    return "the first start was not heard: " + Describe(first);
+                                // 25 s into the piece, then closed for 2 s of quiet.
+                                if (!follow.WaitForMusic(25)) return "the first start was not heard: " + follow.Describe();
                                 audio.MusicClose();
-                                if (!waitFor(bytesOut() + 2 * 44100 * kFrameBytes)) return "the device stopped";
-                                reopenedAt = bytesOut() / kFrameBytes / 44100;
+                                if (!follow.WaitForDevice(2)) return "the device stopped";
+                                follow.Mark();
                                 if (!audio.MusicOpenAndPlay(s.Sound + "imperial.mid")) return "no music again";
-                                if (!waitFor(bytesOut() + 70 * 44100 * kFrameBytes)) return "the device stopped";
+                                if (!follow.WaitForMusic(70)) return "not heard again: " + follow.Describe();
                                 audio.MusicClose();
                             }
-                            Output all = ReadOutput(s.Disk);
-                            // The second playing alone: what came after the reopen.
-                            const size_t from = static_cast<size_t>(reopenedAt * 44100) * 2;
-                            if (from >= all.Samples.size()) return "nothing after the reopen";
-                            Output second;
-                            const std::vector<int16_t> tail(all.Samples.begin() + static_cast<std::ptrdiff_t>(from),
-                                                            all.Samples.end());
-                            for (size_t f = 0; f + 1 < tail.size(); f += 2) {
-                                const int level = std::max(std::abs(tail[f]), std::abs(tail[f + 1]));
-                                if (level <= kQuiet) continue;
-                                const double t = static_cast<double>(f / 2) / 44100;
-                                if (second.FirstLoud < 0) second.FirstLoud = t;
-                                second.LastLoud = t;
-                            }
+                            follow.Update();
                             // The whole piece (about 51 s) again, not the 26 s left of it.
-                            if (second.Span() < 45 || second.Span() > 56)
-                                return "not played from the start: loud from " + std::to_string(second.FirstLoud) +
-                                       " s to " + std::to_string(second.LastLoud) + " s after the reopen";
+                            const double span = follow.LastLoud() - follow.FirstLoud();
+                            if (span < 45 || span > 56) return "not played from the start: " + follow.Describe();
                             return "";
                         }),
                 ::testing::ExitedWithCode(0), "");
