@@ -287,14 +287,15 @@ bool SdlAudio::MusicOpenAndPlay(const std::string& fullPath) {
     Music& m = impl_->music;
     // A few kilobytes, read here; the synthesizer parses them when it starts.
     std::vector<char> midi = ReadWhole(fullPath);
-    // The synthesizer is built when the first piece is asked for (after the
-    // first title picture): start-up keeps both cores for itself.
-    if (!m.worker.joinable() && m.state == Music::State::Loading)
+    const bool valid = LooksLikeMidi(midi);
+    // The synthesizer is built when the first real piece is asked for
+    // (after the first title picture): start-up keeps both cores for itself.
+    if (valid && !m.worker.joinable() && m.state == Music::State::Loading)
         m.worker = std::thread([&m] { m.Load(m.fonts, m.frequency); });
     std::lock_guard<std::mutex> lock(m.mutex);
     // One piece at a time: the game always closes first, but never leak.
     m.StopLocked();
-    if (m.state == Music::State::Failed || !LooksLikeMidi(midi)) return false;
+    if (m.state == Music::State::Failed || !valid) return false;
     if (m.state == Music::State::Loading) {
         // Starts the moment the synthesizer is ready.
         m.waiting = std::move(midi);
