@@ -660,8 +660,21 @@ def frames_run(args, library, music):
         g.key("Return", hold=0.1)
         g.wait_gone("^Hauptmenue$")
         time.sleep(2.0)  # short of the first enemy reaching the left edge
+        # Escape ends the game, Return leaves the game-over screen. No
+        # screenshots here: each one holds up the X server, and with it the
+        # game's passes, which is just what is being measured.
+        # Escape ends the game and, pressed again, leaves the game-over
+        # screen; a press the X server gave to no window is sent again. The
+        # menu is looked for before every press: on the title, Escape would
+        # end the program.
+        g.wait_focus(g.game_window)
         marks["escape"] = time.monotonic()
-        g.end_game()
+        deadline = time.monotonic() + 15
+        while g.window_gone("^Hauptmenue$"):
+            if time.monotonic() > deadline:
+                raise MeasureError("the title did not come back after the game")
+            g.key("Escape", hold=0.1)
+            time.sleep(1.0)
         marks["title2"] = time.monotonic()
         time.sleep(2.0)
         marks["end"] = time.monotonic()
@@ -716,7 +729,12 @@ def frames(args):
         for music in (False, True):
             runs = []
             for i in range(1, args.runs + 1):
-                r = frames_run(args, library, music)
+                try:
+                    r = frames_run(args, library, music)
+                except (harness.E2EError, MeasureError) as e:
+                    # Other X servers come and go on a shared machine: once more.
+                    print("frames run %d failed (%s), once more" % (i, e), file=sys.stderr)
+                    r = frames_run(args, library, music)
                 r["gaps"] = frame_gaps(r)
                 runs.append(r)
                 print("frames run %d (music %s): %s" % (i, "on" if music else "off",
