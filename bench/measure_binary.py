@@ -663,18 +663,27 @@ def frames_run(args, library, music):
         # Escape ends the game, Return leaves the game-over screen. No
         # screenshots here: each one holds up the X server, and with it the
         # game's passes, which is just what is being measured.
-        # Escape ends the game and, pressed again, leaves the game-over
-        # screen; a press the X server gave to no window is sent again. The
-        # menu is looked for before every press: on the title, Escape would
-        # end the program.
+        # Escape ends the game, Return leaves the game-over screen. Escape
+        # goes as the end-to-end harness sends it, down and up at once: held
+        # longer, its key event also ends the game-over wait, and the title's
+        # first pass then finds it still down and ends the program (a kept
+        # quirk). A press the X server gave to no window is sent again. The game-over text is looked for with a plain GetImage,
+        # which, unlike a screenshot tool, does not hold up the X server.
         g.wait_focus(g.game_window)
         marks["escape"] = time.monotonic()
-        deadline = time.monotonic() + 15
-        while g.window_gone("^Hauptmenue$"):
-            if time.monotonic() > deadline:
-                raise MeasureError("the title did not come back after the game")
-            g.key("Escape", hold=0.1)
-            time.sleep(1.0)
+        poller = X11Poller(g.xvfb.number)
+        try:
+            deadline = time.monotonic() + 15
+            while g.window_gone("^Hauptmenue$"):
+                if time.monotonic() > deadline:
+                    raise MeasureError("the title did not come back after the game")
+                if over_shown(poller):
+                    g.key("Return", hold=0.1)
+                else:
+                    g.tap("Escape")
+                time.sleep(1.0)
+        finally:
+            poller.close()
         marks["title2"] = time.monotonic()
         time.sleep(2.0)
         marks["end"] = time.monotonic()
@@ -688,6 +697,15 @@ def frames_run(args, library, music):
     presents = [float(p[1]) for p in lines if p[2] == "SDL_UpdateWindowSurfaceRects" and p[3] == game_window]
     sfload = [(float(p[0]), float(p[1])) for p in lines if p[2] in ("fluid_synth_sfload", "Mix_LoadMUS")]
     return {"marks": marks, "presents": presents, "music_loads": sfload}
+
+
+def over_shown(poller):
+    """Whether "Das wars Commander" stands at (200, 150) of the playfield."""
+    x, y = GAME_X + FIELD_DX + 200, GAME_Y + FIELD_DY + 150
+    d = poller.get_image(x, y, 280, 40)  # B, G, R, pad
+    n = sum(1 for k in range(0, len(d), 4)
+            if abs(d[k + 2] - TEXT[0]) < 12 and abs(d[k + 1] - TEXT[1]) < 12 and abs(d[k] - TEXT[2]) < 12)
+    return n >= 40
 
 
 def longest_gap(presents, start, end):
