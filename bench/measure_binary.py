@@ -40,10 +40,22 @@ music and hands frames to the window system; the script prints the median
 time of each step after exec. The gaps between the steps are the game's own
 work (painting the pictures, composing the windows).
 
+--peer NAME (default starfighter, when installed) times another game in
+every run from exec to its first lit pixel anywhere on the screen, right
+after our own run, as a yardstick for the first frame.
+
+--frames plays start-up -> title -> a short game -> game over -> title with
+the same preloaded library, once with the background music off and once
+switched on in the options, and prints the longest gap between two
+presentations of the game window in each phase: what a player sees as a
+hitch.
+
 Usage:
   bench/measure_binary.py [--build DIR] [--runs 5] [--audio dummy|disk]
-                          [--poller x11|import] [--poll-gap MS] [--json FILE]
+                          [--poller x11|import] [--poll-gap MS] [--peer NAME]
+                          [--json FILE]
   bench/measure_binary.py --timeline [--runs 5] [--audio dummy|disk]
+  bench/measure_binary.py --frames [--runs 5] [--audio dummy|disk]
 """
 
 import argparse
@@ -75,11 +87,12 @@ MENU_RIGHT = 208
 TEXT = (143, 128, 223)  # the colour of texts printed into the playfield
 
 GOALS = {
-    "first_frame_ms": ("<", 150.0),
+    "first_frame_ms": ("<", 100.0),
     "title_frame_ms": ("<", 150.0),
-    "title_rss_mib": ("<", 50.0),
-    "title_cpu_pct": ("<", 5.0),
-    "play_cpu_pct": ("<", 12.0),
+    "title_rss_mib": ("<", 40.0),
+    "title_cpu_pct": ("<", 2.5),
+    "play_cpu_pct": ("<", 3.0),
+    "peer_ratio_pct": ("<=", 25.0),
 }
 
 
@@ -154,6 +167,22 @@ class X11Poller:
         # With the pad bytes zero, this pattern can only match a whole pixel.
         white = data.count(b"\xff\xff\xff\x00")
         return data.count(0) != len(data), white / (w * h)
+
+    def any_lit(self, rows):
+        """Whether any pixel of these whole screen rows is not black (one
+        GetImage a row, sent together)."""
+        for y in rows:
+            self.sock.sendall(struct.pack("<BBHIhhHHI", 73, 2, 5, self.root, 0, y, SCREEN_W, 1, 0xFFFFFFFF))
+        lit = False
+        for _ in rows:
+            head = self._read(32)
+            if head[0] == 0:
+                raise MeasureError("GetImage failed with X error %d" % head[1])
+            length, = struct.unpack_from("<I", head, 4)
+            data = bytearray(self._read(length * 4))
+            data[3::4] = bytes(len(data) // 4)
+            lit = lit or data.count(0) != len(data)
+        return lit
 
     def close(self):
         self.sock.close()
@@ -396,6 +425,45 @@ def game_over_shown(env, fx, fy):
     return n >= 40
 
 
+# --- a peer beside the game -------------------------------------------------------
+
+PEER_ROWS = range(8, SCREEN_H, 16)  # every 16th row of the screen
+
+
+def peer_first_frame(args, command):
+    """Exec to the first lit pixel anywhere on the screen (every 16th row
+    looked at, 10 ms between looks) for another program, under the same
+    kind of X server and audio driver; None when it shows nothing in 10 s."""
+    xvfb = Xvfb()
+    home = tempfile.mkdtemp(prefix="kometrix-peer-")
+    proc = None
+    poller = None
+    try:
+        env = dict(os.environ, DISPLAY=xvfb.display, SDL_AUDIODRIVER=args.audio, HOME=home)
+        env.pop("XDG_DATA_HOME", None)
+        poller = X11Poller(xvfb.number)
+        if poller.any_lit(PEER_ROWS):
+            raise MeasureError("the empty screen is not black")
+        t0 = time.monotonic()
+        proc = subprocess.Popen(command, env=env, cwd=home, stdin=subprocess.DEVNULL,
+                                stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        while time.monotonic() - t0 < 10.0:
+            if poller.any_lit(PEER_ROWS):
+                return 1000.0 * (time.monotonic() - t0)
+            if proc.poll() is not None:
+                return None
+            time.sleep(args.poll_gap / 1000.0)
+        return None
+    finally:
+        if poller:
+            poller.close()
+        if proc and proc.poll() is None:
+            proc.kill()
+            proc.wait(5)
+        xvfb.stop()
+        shutil.rmtree(home, ignore_errors=True)
+
+
 # --- the start-up timeline --------------------------------------------------------
 
 # Preloaded into the game: each wrapped call appends "start end name" (CLOCK_MONOTONIC
@@ -416,11 +484,18 @@ typedef struct Mix_Music Mix_Music;
 typedef struct TTF_Font TTF_Font;
 static FILE* out;
 static double now(void) { struct timespec t; clock_gettime(CLOCK_MONOTONIC, &t); return t.tv_sec + t.tv_nsec / 1e9; }
-static void note(const char* what, double a, double b) {
+static void note_on(const char* what, double a, double b, const void* window) {
     if (!out) { const char* p = getenv("KOMETRIX_TIMELINE"); out = fopen(p ? p : "/dev/null", "w"); }
-    if (out) { fprintf(out, "%.6f %.6f %s\n", a, b, what); fflush(out); }
+    if (out) { fprintf(out, "%.6f %.6f %s %p\n", a, b, what, window); fflush(out); }
 }
-__attribute__((constructor)) static void loaded(void) { double t = now(); note("main", t, t); }
+static void note(const char* what, double a, double b) { note_on(what, a, b, NULL); }
+#include <errno.h>
+#include <string.h>
+__attribute__((constructor)) static void loaded(void) {
+    /* Only the game writes: tools started with the same environment keep quiet. */
+    if (strcmp(program_invocation_short_name, "kometrix") != 0) { out = fopen("/dev/null", "w"); return; }
+    double t = now(); note("main", t, t);
+}
 #define WRAP(ret, name, params, args) \
     ret name params { static ret(*real) params; if (!real) real = (ret(*) params)dlsym(RTLD_NEXT, #name); \
                       double t_ = now(); ret r_ = real args; note(#name, t_, now()); return r_; }
@@ -428,9 +503,20 @@ WRAP(int, SDL_Init, (uint32_t f), (f))
 WRAP(int, TTF_Init, (void), ())
 WRAP(int, Mix_OpenAudio, (int f, uint16_t m, int c, int k), (f, m, c, k))
 WRAP(Mix_Music*, Mix_LoadMUS, (const char* f), (f))
-WRAP(SDL_Window*, SDL_CreateWindow, (const char* t, int x, int y, int w, int h, uint32_t f), (t, x, y, w, h, f))
 WRAP(TTF_Font*, TTF_OpenFontRW, (SDL_RWops* s, int f, int p), (s, f, p))
-WRAP(int, SDL_UpdateWindowSurfaceRects, (SDL_Window* w, const SDL_Rect* r, int n), (w, r, n))
+WRAP(int, fluid_synth_sfload, (void* s, const char* f, int r), (s, f, r))
+/* These two also name the window: the frame-gap figure follows the game
+   window's presentations (the first window made is the game window). */
+SDL_Window* SDL_CreateWindow(const char* t, int x, int y, int w, int h, uint32_t f) {
+    static SDL_Window* (*real)(const char*, int, int, int, int, uint32_t);
+    if (!real) real = (SDL_Window* (*)(const char*, int, int, int, int, uint32_t))dlsym(RTLD_NEXT, "SDL_CreateWindow");
+    double t_ = now(); SDL_Window* r_ = real(t, x, y, w, h, f); note_on("SDL_CreateWindow", t_, now(), r_); return r_;
+}
+int SDL_UpdateWindowSurfaceRects(SDL_Window* w, const SDL_Rect* r, int n) {
+    static int (*real)(SDL_Window*, const SDL_Rect*, int);
+    if (!real) real = (int (*)(SDL_Window*, const SDL_Rect*, int))dlsym(RTLD_NEXT, "SDL_UpdateWindowSurfaceRects");
+    double t_ = now(); int r_ = real(w, r, n); note_on("SDL_UpdateWindowSurfaceRects", t_, now(), w); return r_;
+}
 """
 
 # What each step is, in the order the game takes them.
@@ -443,6 +529,7 @@ TIMELINE_STEPS = [
     ("SDL_CreateWindow#5", "last of the five windows created"),
     ("SDL_UpdateWindowSurfaceRects#1", "game window first shown (blank playfield)"),
     ("Mix_LoadMUS#1", "title music loaded (MIDI through the synthesizer)"),
+    ("fluid_synth_sfload#1", "soundfont loaded (worker thread, beside the steps here)"),
     ("SDL_UpdateWindowSurfaceRects#2", "menu window shown"),
     ("SDL_UpdateWindowSurfaceRects#3", "first title frame handed to the window system"),
 ]
@@ -485,7 +572,7 @@ def timeline_run(args, library):
             try:
                 with open(env["KOMETRIX_TIMELINE"]) as f:
                     for line in f:
-                        a, b, name = line.split()
+                        a, b, name = line.split()[:3]
                         counts[name] = counts.get(name, 0) + 1
                         key = name if name in ("main", "SDL_Init", "TTF_Init", "Mix_OpenAudio") else \
                             "%s#%d" % (name, counts[name])
@@ -529,6 +616,170 @@ def timeline(args):
     return runs
 
 
+# --- the frame-gap figure ---------------------------------------------------------
+
+# Options-page controls (left, top, width, height inside their windows).
+MAIN_OPTIONS = (88, 72, 109, 29)  # Form3 Label4 "Optionen"
+OPT_MUSIC = (48, 88, 105, 25)     # Form4 Check2 "Hintergrundmusik"
+OPT_BACK = (110, 208, 95, 29)     # Form4 Label2 "Zurueck"
+
+# The phases of one run, in order, and what each figure covers.
+GAP_PHASES = [
+    ("title1", "first title (after its first frame)"),
+    ("start", "game start (last title frames, first game frames)"),
+    ("game", "playing"),
+    ("back", "game over, then the title entered again"),
+]
+
+
+def frames_run(args, library, music):
+    """One start -> title -> game -> game over -> title, with the library
+    preloaded: the times of every presentation of the game window, and the
+    times the script pressed the keys."""
+    g = harness.Game(audio_driver=args.audio, extra_env={"LD_PRELOAD": library})
+    timeline_file = os.path.join(g.folder, "timeline.txt")
+    g.env["KOMETRIX_TIMELINE"] = timeline_file
+    marks = {}
+    try:
+        marks["exec"] = time.monotonic()
+        g.start()
+        menu = g.wait_window("^Hauptmenue$")
+        time.sleep(1.0)
+        if music:
+            # Options, "Hintergrundmusik" on, back to the main menu.
+            g.click_control(menu, MAIN_OPTIONS)
+            opts = g.wait_window("^Optionen$")
+            time.sleep(0.3)
+            g.click_control(opts, OPT_MUSIC)
+            time.sleep(0.3)
+            g.click_control(opts, OPT_BACK)
+            g.wait_gone("^Optionen$")
+            menu = g.wait_window("^Hauptmenue$")
+            time.sleep(1.0)
+        marks["return"] = time.monotonic()
+        g.key("Return", hold=0.1)
+        g.wait_gone("^Hauptmenue$")
+        time.sleep(2.0)  # short of the first enemy reaching the left edge
+        # Escape ends the game, Return leaves the game-over screen. No
+        # screenshots here: each one holds up the X server, and with it the
+        # game's passes, which is just what is being measured.
+        # Escape ends the game, Return leaves the game-over screen. Escape
+        # goes as the end-to-end harness sends it, down and up at once: held
+        # longer, its key event also ends the game-over wait, and the title's
+        # first pass then finds it still down and ends the program (a kept
+        # quirk). A press the X server gave to no window is sent again. The game-over text is looked for with a plain GetImage,
+        # which, unlike a screenshot tool, does not hold up the X server.
+        g.wait_focus(g.game_window)
+        marks["escape"] = time.monotonic()
+        poller = X11Poller(g.xvfb.number)
+        try:
+            deadline = time.monotonic() + 15
+            while g.window_gone("^Hauptmenue$"):
+                if time.monotonic() > deadline:
+                    raise MeasureError("the title did not come back after the game")
+                if over_shown(poller):
+                    g.key("Return", hold=0.1)
+                else:
+                    g.tap("Escape")
+                time.sleep(1.0)
+        finally:
+            poller.close()
+        marks["title2"] = time.monotonic()
+        time.sleep(2.0)
+        marks["end"] = time.monotonic()
+        if g.proc.poll() is not None:
+            raise MeasureError("kometrix exited with %s" % g.proc.returncode)
+        with open(timeline_file) as f:
+            lines = [line.split() for line in f]
+    finally:
+        g.close()
+    game_window = next((p[3] for p in lines if p[2] == "SDL_CreateWindow"), None)
+    presents = [float(p[1]) for p in lines if p[2] == "SDL_UpdateWindowSurfaceRects" and p[3] == game_window]
+    sfload = [(float(p[0]), float(p[1])) for p in lines if p[2] in ("fluid_synth_sfload", "Mix_LoadMUS")]
+    return {"marks": marks, "presents": presents, "music_loads": sfload}
+
+
+def over_shown(poller):
+    """Whether "Das wars Commander" stands at (200, 150) of the playfield."""
+    x, y = GAME_X + FIELD_DX + 200, GAME_Y + FIELD_DY + 150
+    d = poller.get_image(x, y, 280, 40)  # B, G, R, pad
+    n = sum(1 for k in range(0, len(d), 4)
+            if abs(d[k + 2] - TEXT[0]) < 12 and abs(d[k + 1] - TEXT[1]) < 12 and abs(d[k] - TEXT[2]) < 12)
+    return n >= 40
+
+
+def longest_gap(presents, start, end):
+    """The longest time between two presentations that both fall in [start, end],
+    and when it began."""
+    inside = [t for t in presents if start <= t <= end]
+    best = (0.0, None)
+    for a, b in zip(inside, inside[1:]):
+        if b - a > best[0]:
+            best = (b - a, a)
+    return best
+
+
+def frame_gaps(run):
+    """The longest gap of each phase, in ms. Phases are cut at the script's
+    key presses; a phase that opens a new screen keeps a few frames before
+    its cut, so a stall at the change of screen shows in the phase it opens.
+    The first presentation (the game window with its blank playfield) is
+    start-up, not title."""
+    m, p = run["marks"], run["presents"]
+    cuts = {
+        "title1": (p[1] if len(p) > 1 else m["exec"], m["return"]),
+        "start": (m["return"] - 0.3, m["return"] + 1.0),
+        "game": (m["return"] + 1.0, m["escape"]),
+        "back": (m["escape"], m["end"]),
+    }
+    out = {key: 1000.0 * longest_gap(p, a, b)[0] for key, (a, b) in cuts.items()}
+    out["first_present_ms"] = 1000.0 * (p[0] - m["exec"]) if p else None
+    out["frames"] = len(p)
+    return out
+
+
+def frames(args):
+    work = tempfile.mkdtemp(prefix="kometrix-frames-")
+    results = {}
+    try:
+        library = build_timeline_library(work)
+        os.environ["KOMETRIX_BUILD_DIR"] = args.build
+        for music in (False, True):
+            runs = []
+            for i in range(1, args.runs + 1):
+                try:
+                    r = frames_run(args, library, music)
+                except (harness.E2EError, MeasureError) as e:
+                    # Other X servers come and go on a shared machine: once more.
+                    print("frames run %d failed (%s), once more" % (i, e), file=sys.stderr)
+                    r = frames_run(args, library, music)
+                r["gaps"] = frame_gaps(r)
+                runs.append(r)
+                print("frames run %d (music %s): %s" % (i, "on" if music else "off",
+                      ", ".join("%s %.1f" % (k, r["gaps"][k]) for k, _ in GAP_PHASES)), file=sys.stderr)
+            results["on" if music else "off"] = runs
+    finally:
+        shutil.rmtree(work, ignore_errors=True)
+    print()
+    print("Longest gap between two frames presented in the game window, %s, %d runs each, "
+          "SDL_AUDIODRIVER=%s; median (min-max) ms; load %.2f" %
+          (os.path.join(args.build, "kometrix"), args.runs, args.audio, load_average()[0]))
+    print()
+    print("| Phase | Music off | Music on |")
+    print("|---|---:|---:|")
+    for key, label in GAP_PHASES:
+        cells = []
+        for music in ("off", "on"):
+            vals = [r["gaps"][key] for r in results[music]]
+            cells.append("%.1f (%.1f-%.1f)" % (statistics.median(vals), min(vals), max(vals)))
+        print("| %s | %s | %s |" % (label, cells[0], cells[1]))
+    worst = {music: max(max(r["gaps"][k] for k, _ in GAP_PHASES) for r in results[music]) for music in results}
+    print()
+    print("Worst single gap over all runs: music off %.1f ms, music on %.1f ms (goal: no gap over 25 ms "
+          "at title entry and game start)" % (worst["off"], worst["on"]))
+    return results
+
+
 # --- report -----------------------------------------------------------------------
 
 ROWS = [
@@ -547,6 +798,8 @@ ROWS = [
     ("play_cpu_audio_pct", "  of which the audio thread", "% of a core"),
     ("play_xvfb_cpu_pct", "  X server (Xvfb) during play", "% of a core"),
     ("play_mem_rss_mib", "Resident memory (VmRSS) after 10 s of play", "MiB"),
+    ("peer_first_frame_ms", "Peer: exec to its first lit pixel on the screen", "ms"),
+    ("peer_ratio_pct", "  our first frame in percent of the peer's (same run)", "%"),
 ]
 
 
@@ -563,7 +816,7 @@ def goal_text(key, median):
     if key not in GOALS:
         return ""
     op, limit = GOALS[key]
-    met = median < limit
+    met = median < limit if op == "<" else median <= limit
     return "%s %g: %s" % (op, limit, "met" if met else "MISSED")
 
 
@@ -622,6 +875,12 @@ def main():
     p.add_argument("--window", type=float, default=10.0, help="seconds of each CPU window")
     p.add_argument("--timeline", action="store_true",
                    help="print the start-up timeline instead (see the top of this file)")
+    p.add_argument("--peer", default="starfighter",
+                   help="another game to time to its first frame in every run, when installed "
+                        "(default %(default)s; '' for none)")
+    p.add_argument("--frames", action="store_true",
+                   help="print the longest gaps between presented frames from start-up through a game "
+                        "and back to the title, with the music off and on (see the top of this file)")
     p.add_argument("--json", help="also write every run and the summary to this file")
     args = p.parse_args()
     args.build = os.path.abspath(args.build)
@@ -631,6 +890,13 @@ def main():
     if not os.access(os.path.join(args.build, "kometrix"), os.X_OK):
         sys.exit("measure_binary: no kometrix in %s (build the targets kometrix and kometrix_sounds)" % args.build)
 
+    if args.frames:
+        results = frames(args)
+        if args.json:
+            with open(args.json, "w") as f:
+                json.dump({"frames": results, "nproc": nproc()}, f, indent=1)
+        return
+
     if args.timeline:
         runs = timeline(args)
         if args.json:
@@ -638,9 +904,20 @@ def main():
                 json.dump({"timeline": runs, "nproc": nproc()}, f, indent=1)
         return
 
+    peer = None
+    if args.peer:
+        # Debian puts games in /usr/games, which a root shell's PATH may lack.
+        peer = shutil.which(args.peer) or shutil.which(args.peer, path="/usr/games")
+    if args.peer and not peer:
+        print("measure_binary: %s is not installed, measuring without it" % args.peer, file=sys.stderr)
     runs = []
     for i in range(1, args.runs + 1):
         r = one_run(args, i)
+        if peer:
+            # The peer right after the game, under the same load.
+            r["peer_first_frame_ms"] = peer_first_frame(args, [peer])
+            if r["peer_first_frame_ms"] is not None:
+                r["peer_ratio_pct"] = 100.0 * r["first_frame_ms"] / r["peer_first_frame_ms"]
         runs.append(r)
         print("run %d done: first frame %.1f ms, title CPU %.2f %%, play CPU %.2f %%" %
               (i, r["first_frame_ms"], r["title_cpu_pct"], r["play_cpu_pct"]), file=sys.stderr)

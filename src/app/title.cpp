@@ -147,10 +147,10 @@ bool TitlePass(game::World& w) {
 
 void StartBild(game::World& w) {
     EnterTitle(w);
-    // Loading a MIDI file takes the synthesizer 30-100 ms; opening it after
-    // the first pass puts the title picture up that much sooner and starts
-    // the music one sixtieth of a second later, which no one hears. A first
-    // pass that already leaves for a game would only open and close it.
+    // The music is opened after the first pass: the first title picture
+    // waits for nothing, and the music starts one sixtieth of a second
+    // later, which no one hears. A first pass that already leaves for a game
+    // would only open and close it.
     bool first = true;
     while (TitlePass(w)) {
         if (first) w.Sound.PlayMidi("\\Sound\\imperial.mid");

@@ -230,9 +230,59 @@ Rect CaptionClip(const Control& c, Rect box) {
     return box;
 }
 
+bool Region::Contains(int x, int y) const {
+    for (const Rect& r : Rects)
+        if (r.Contains(x, y)) return true;
+    return false;
+}
+
+Rect Region::Bounds() const {
+    Rect b;
+    for (const Rect& r : Rects) b = Union(b, r);
+    return b;
+}
+
+void Region::Add(Rect r) {
+    if (r.Empty()) return;
+    // Swallow every rectangle the new one overlaps, until none is left.
+    for (bool merged = true; merged;) {
+        merged = false;
+        for (size_t i = 0; i < Rects.size(); ++i) {
+            if (Intersect(Rects[i], r).Empty()) continue;
+            r = Union(r, Rects[i]);
+            Rects.erase(Rects.begin() + static_cast<std::ptrdiff_t>(i));
+            merged = true;
+            break;
+        }
+    }
+    if (Rects.size() < kMaxRects) {
+        Rects.push_back(r);
+        return;
+    }
+    // Too many: the new one joins the rectangle it grows least (which may
+    // then overlap others, so it is added again).
+    auto area = [](const Rect& a) { return static_cast<long long>(a.W) * a.H; };
+    size_t best = 0;
+    long long bestGrowth = -1;
+    for (size_t i = 0; i < Rects.size(); ++i) {
+        const long long growth = area(Union(Rects[i], r)) - area(Rects[i]);
+        if (bestGrowth < 0 || growth < bestGrowth) {
+            best = i;
+            bestGrowth = growth;
+        }
+    }
+    const Rect joined = Union(Rects[best], r);
+    Rects.erase(Rects.begin() + static_cast<std::ptrdiff_t>(best));
+    Add(joined);
+}
+
+void Region::Add(const Region& other) {
+    for (const Rect& r : other.Rects) Add(r);
+}
+
 Form::Form(std::string name, int innerWidth, int innerHeight, uint32_t backColor)
     : name_(std::move(name)), width_(innerWidth), height_(innerHeight), back_(backColor) {
-    dirty_ = Rect{0, 0, width_, height_};
+    dirty_.Add(Rect{0, 0, width_, height_});
 }
 
 Control& Form::Add(Control c) {
@@ -259,10 +309,7 @@ Control& Form::operator[](std::string_view name) {
     return *c;
 }
 
-void Form::Touch(Rect r) {
-    r = Intersect(r, Rect{0, 0, width_, height_});
-    if (!r.Empty()) dirty_ = Union(dirty_, r);
-}
+void Form::Touch(Rect r) { dirty_.Add(Intersect(r, Rect{0, 0, width_, height_})); }
 
 
 void DrawControl(const Control& c, Image& dst, Rect box, TextRenderer& text) {
@@ -369,7 +416,10 @@ void Form::SetValue(std::string_view name, int value) {
 
 void Form::Invalidate(std::string_view name) { Touch((*this)[name].Box); }
 
-void Form::InvalidateAll() { dirty_ = Rect{0, 0, width_, height_}; }
+void Form::InvalidateAll() {
+    dirty_.Clear();
+    dirty_.Add(Rect{0, 0, width_, height_});
+}
 
 const Control* Form::HitTest(int x, int y) const {
     // Windowed controls lie above the windowless ones; within each group
@@ -413,34 +463,40 @@ void FitAutoSize(Form& form, TextRenderer& text) {
     }
 }
 
-Rect Compose(Form& form, Image& target, TextRenderer& text) {
-    FitAutoSize(form, text);
-    Rect dirty = Intersect(form.dirty_, Rect{0, 0, target.Width(), target.Height()});
-    form.dirty_ = Rect{};
-    if (dirty.Empty()) return dirty;
-    // Draw into a scratch copy of the dirty region only: every control is
-    // clipped to it, so a changed caption repaints just its own box. The
-    // scratch image is kept between calls: the playfield's region comes
-    // back every pass, and a fresh allocation of its size costs more than
-    // the drawing.
-    auto shifted = [&](Rect r) { return Rect{r.X - dirty.X, r.Y - dirty.Y, r.W, r.H}; };
-    const auto& cs = form.controls_;
-    // A picture box paints every pixel of its box; what lies wholly beneath
-    // one need not be drawn (the playfield is refreshed on every pass, and
-    // the texture under it would be stretched for nothing).
-    std::vector<Rect> opaque;
+namespace {
+
+// A picture box paints every pixel of its box. When nothing else windowed
+// touches that box, a change inside it is drawn straight into the target:
+// no scratch copy, one copy of the playfield fewer on every pass.
+const Control* SoleOwner(const std::vector<Control>& cs, Rect part) {
+    const Control* owner = nullptr;
     for (const Control& c : cs)
-        if (c.Visible && c.Kind == ControlKind::PictureBox) opaque.push_back(c.Box);
+        if (c.Visible && c.Kind == ControlKind::PictureBox && Intersect(c.Box, part) == part) owner = &c;
+    if (!owner) return nullptr;
+    for (const Control& c : cs)
+        if (&c != owner && c.Visible && Windowed(c.Kind) && !Intersect(c.Box, owner->Box).Empty())
+            return nullptr;
+    return owner;
+}
+
+// Redraws one dirty rectangle of the form through a scratch copy of it:
+// every control is clipped to it, so a changed caption repaints just its
+// own box. The scratch image is kept between calls; a fresh allocation
+// costs more than the drawing.
+void ComposePart(const std::vector<Control>& cs, uint32_t back, Rect dirty, Image& target, TextRenderer& text) {
+    auto shifted = [&](Rect r) { return Rect{r.X - dirty.X, r.Y - dirty.Y, r.W, r.H}; };
+    // A picture box paints every pixel of its box; what lies wholly beneath
+    // one need not be drawn.
     auto hidden = [&](Rect part) {
-        for (const Rect& o : opaque)
-            if (Intersect(o, part) == part) return true;
+        for (const Control& c : cs)
+            if (c.Visible && c.Kind == ControlKind::PictureBox && Intersect(c.Box, part) == part) return true;
         return false;
     };
     thread_local Image region;
     if (region.Width() != dirty.W || region.Height() != dirty.H)
-        region.Reset(dirty.W, dirty.H, form.back_);
+        region.Reset(dirty.W, dirty.H, back);
     else if (!hidden(dirty))
-        region.Fill(form.back_);
+        region.Fill(back);
     // Bottom of the drawing order first: windowless controls from the last
     // listed up, then the windowed ones likewise.
     for (int pass = 0; pass < 2; ++pass) {
@@ -454,7 +510,27 @@ Rect Compose(Form& form, Image& target, TextRenderer& text) {
         }
     }
     BitBlt(target, dirty.X, dirty.Y, dirty.W, dirty.H, region, 0, 0, Rop::SrcCopy);
-    return dirty;
+}
+
+}  // namespace
+
+Region Compose(Form& form, Image& target, TextRenderer& text) {
+    FitAutoSize(form, text);
+    Region drawn;
+    const Rect whole{0, 0, target.Width(), target.Height()};
+    for (const Rect& r : form.dirty_.Rects) {
+        const Rect dirty = Intersect(r, whole);
+        if (dirty.Empty()) continue;
+        if (const Control* owner = SoleOwner(form.controls_, dirty)) {
+            DrawControl(*owner, target, owner->Box, text);
+            drawn.Add(Intersect(owner->Box, whole));
+        } else {
+            ComposePart(form.controls_, form.back_, dirty, target, text);
+            drawn.Add(dirty);
+        }
+    }
+    form.dirty_.Clear();
+    return drawn;
 }
 
 }  // namespace platform

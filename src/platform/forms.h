@@ -41,9 +41,26 @@ struct FontSpec {
 // library takes them (8.25 pt -> 11 px, 13.5 pt -> 18 px).
 int FontPixelSize(double points);
 
+// A few rectangles of a window that changed: the playfield and the side
+// panel of the game window stay apart, so that a changed energy bar does
+// not drag the whole area between them into the repaint. Rectangles that
+// overlap are merged; beyond kMaxRects the new one joins the rectangle it
+// grows least.
+struct Region {
+    static constexpr size_t kMaxRects = 4;
+    std::vector<Rect> Rects;
+
+    bool Empty() const { return Rects.empty(); }
+    bool Contains(int x, int y) const;
+    Rect Bounds() const;
+    void Add(Rect r);
+    void Add(const Region& other);
+    void Clear() { Rects.clear(); }
+};
+
 class TextRenderer;
 class Form;
-Rect Compose(Form& form, Image& target, TextRenderer& text);
+Region Compose(Form& form, Image& target, TextRenderer& text);
 void FitAutoSize(Form& form, TextRenderer& text);
 
 struct Control {
@@ -117,19 +134,20 @@ public:
     // (select, clearing the others of its group) to a click.
     void ApplyStandardClick(std::string_view name);
 
-    // Dirty region since the last Compose.
+    // Dirty region since the last Compose, and the rectangle around it.
     bool Dirty() const { return !dirty_.Empty(); }
-    Rect DirtyRect() const { return dirty_; }
+    const Region& DirtyRegion() const { return dirty_; }
+    Rect DirtyRect() const { return dirty_.Bounds(); }
 
 private:
-    friend Rect Compose(Form& form, Image& target, TextRenderer& text);
+    friend Region Compose(Form& form, Image& target, TextRenderer& text);
     friend void FitAutoSize(Form& form, TextRenderer& text);
     void Touch(Rect r);
     std::string name_;
     int width_ = 0, height_ = 0;
     uint32_t back_ = kBlack;
     std::vector<Control> controls_;
-    Rect dirty_;
+    Region dirty_;
 };
 
 // Draws text into images. The SDL backend renders real fonts; the fake
@@ -164,8 +182,8 @@ void DrawControl(const Control& c, Image& dst, Rect box, TextRenderer& text);
 void FitAutoSize(Form& form, TextRenderer& text);
 
 // Composes a form's picture into `target` (its inner size), after fitting
-// the auto-sized labels. Only the dirty region is redrawn; returns that
-// region (empty when nothing changed) and clears it.
-Rect Compose(Form& form, Image& target, TextRenderer& text);
+// the auto-sized labels. Only the dirty region is redrawn; returns what was
+// redrawn (empty when nothing changed) and clears the form's dirty region.
+Region Compose(Form& form, Image& target, TextRenderer& text);
 
 }  // namespace platform

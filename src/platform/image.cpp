@@ -73,14 +73,19 @@ void BitBlt(Image& dst, int x, int y, int w, int h, const Image& src, int sx, in
 void StretchCopy(Image& dst, Rect r, const Image& src) {
     if (r.Empty() || src.Empty()) return;
     Rect cl = Intersect(r, Rect{0, 0, dst.Width(), dst.Height()});
+    if (cl.Empty()) return;
+    // The source column of every destination column, worked out once per
+    // call instead of a division per pixel.
+    thread_local std::vector<int> columns;
+    columns.resize(static_cast<size_t>(cl.W));
+    for (int x = 0; x < cl.W; ++x)
+        columns[static_cast<size_t>(x)] =
+            static_cast<int>((static_cast<long long>(cl.X + x - r.X) * src.Width()) / r.W);
     for (int y = cl.Y; y < cl.Y + cl.H; ++y) {
         int sy = static_cast<int>((static_cast<long long>(y - r.Y) * src.Height()) / r.H);
-        uint32_t* d = dst.Row(y);
+        uint32_t* d = dst.Row(y) + cl.X;
         const uint32_t* s = src.Row(sy);
-        for (int x = cl.X; x < cl.X + cl.W; ++x) {
-            int sx = static_cast<int>((static_cast<long long>(x - r.X) * src.Width()) / r.W);
-            d[x] = s[sx];
-        }
+        for (int x = 0; x < cl.W; ++x) d[x] = s[columns[static_cast<size_t>(x)]];
     }
 }
 

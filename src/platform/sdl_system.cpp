@@ -78,7 +78,7 @@ struct Window {
     bool shown = false;
     int x = 0, y = 0;    // the place last set, screen pixels
     Image back;          // the composed picture, the form's inner size (layout pixels)
-    Rect pending;        // part of `back` not yet on the window surface
+    Region pending;      // parts of `back` not yet on the window surface
 };
 
 class SdlSystem final : public System {
@@ -233,7 +233,10 @@ void SdlSystem::Start() {
 
     audio_ = std::make_unique<SdlAudio>();
     error.clear();
-    if (!audio_->Open(&error) && !error.empty()) std::fprintf(stderr, "%s\n", error.c_str());
+    // No device, or no soundfont for the music: one line, and the game
+    // plays on without them.
+    audio_->Open(&error);
+    if (!error.empty()) std::fprintf(stderr, "%s\n", error.c_str());
 }
 
 void SdlSystem::ReportOnce(bool& reported, const char* what) {
@@ -359,7 +362,7 @@ void SdlSystem::ShowForm(Form& form) {
         // A shown window becomes the active one, as a freshly shown form is.
         Activate(w);
         ApplyFocus();
-        w->pending = Rect{0, 0, w->back.Width(), w->back.Height()};
+        w->pending.Add(Rect{0, 0, w->back.Width(), w->back.Height()});
         Present(*w);
         if (clipWanted_) ApplyClip(false);
     } else if (moved && w->sdl) {
@@ -396,13 +399,14 @@ void SdlSystem::PresentForm(Form& form) {
 }
 
 void SdlSystem::Present(Window& w) {
-    const Rect changed = Compose(*w.form, w.back, *this);
-    w.pending = Union(w.pending, changed);
+    w.pending.Add(Compose(*w.form, w.back, *this));
     if (w.shown) Blit(w);
 }
 
-// Puts the pending part of the back image on the window surface, every
-// layout pixel an S x S square of screen pixels.
+// Puts the pending parts of the back image on the window surface, each
+// changed rectangle on its own (the playfield and a bar of the side panel
+// are two small copies, not one across the window), every layout pixel an
+// S x S square of screen pixels.
 void SdlSystem::Blit(Window& w) {
     if (w.pending.Empty() || !w.sdl) return;
     SDL_Surface* s = SDL_GetWindowSurface(w.sdl);
@@ -411,41 +415,53 @@ void SdlSystem::Blit(Window& w) {
         return;
     }
     const int k = scale_.S;
-    const Rect r = Intersect(w.pending, Rect{0, 0, std::min(s->w / k, w.back.Width()),
-                                             std::min(s->h / k, w.back.Height())});
-    w.pending = Rect{};
-    if (r.Empty()) return;
+    const Rect bounds{0, 0, std::min(s->w / k, w.back.Width()), std::min(s->h / k, w.back.Height())};
+    std::array<Rect, Region::kMaxRects> parts{};
+    int n = 0;
+    for (const Rect& p : w.pending.Rects) {
+        const Rect r = Intersect(p, bounds);
+        if (!r.Empty() && n < static_cast<int>(parts.size())) parts[static_cast<size_t>(n++)] = r;
+    }
+    w.pending.Clear();
+    if (n == 0) return;
     if (SDL_MUSTLOCK(s) && SDL_LockSurface(s) != 0) {
         ReportOnce(reportedSurface_, "cannot draw into a window");
         return;
     }
-    auto* dst = static_cast<uint8_t*>(s->pixels) + static_cast<std::ptrdiff_t>(r.Y) * k * s->pitch +
-                static_cast<std::ptrdiff_t>(r.X) * k * s->format->BytesPerPixel;
     int rc = 0;
-    if (s->format->format == SDL_PIXELFORMAT_RGB888) {
-        // Our pixels are 0x00RRGGBB, which is SDL's RGB888 and what most X
-        // servers want: scaled straight onto the surface.
-        ScaleBlock(w.back.Row(r.Y) + r.X, w.back.Width(), r.W, r.H, k, reinterpret_cast<uint32_t*>(dst),
-                   s->pitch / 4);
-    } else if (k == 1) {
-        rc = SDL_ConvertPixels(r.W, r.H, SDL_PIXELFORMAT_RGB888, w.back.Row(r.Y) + r.X, w.back.Width() * 4,
-                               s->format->format, dst, s->pitch);
-    } else {
-        scratch_.Reset(r.W * k, r.H * k, kBlack);
-        ScaleBlock(w.back.Row(r.Y) + r.X, w.back.Width(), r.W, r.H, k, scratch_.Data(), scratch_.Width());
-        rc = SDL_ConvertPixels(scratch_.Width(), scratch_.Height(), SDL_PIXELFORMAT_RGB888, scratch_.Data(),
-                               scratch_.Width() * 4, s->format->format, dst, s->pitch);
+    for (int i = 0; i < n && rc == 0; ++i) {
+        const Rect& r = parts[static_cast<size_t>(i)];
+        auto* dst = static_cast<uint8_t*>(s->pixels) + static_cast<std::ptrdiff_t>(r.Y) * k * s->pitch +
+                    static_cast<std::ptrdiff_t>(r.X) * k * s->format->BytesPerPixel;
+        if (s->format->format == SDL_PIXELFORMAT_RGB888) {
+            // Our pixels are 0x00RRGGBB, which is SDL's RGB888 and what most
+            // X servers want: scaled straight onto the surface.
+            ScaleBlock(w.back.Row(r.Y) + r.X, w.back.Width(), r.W, r.H, k, reinterpret_cast<uint32_t*>(dst),
+                       s->pitch / 4);
+        } else if (k == 1) {
+            rc = SDL_ConvertPixels(r.W, r.H, SDL_PIXELFORMAT_RGB888, w.back.Row(r.Y) + r.X, w.back.Width() * 4,
+                                   s->format->format, dst, s->pitch);
+        } else {
+            scratch_.Reset(r.W * k, r.H * k, kBlack);
+            ScaleBlock(w.back.Row(r.Y) + r.X, w.back.Width(), r.W, r.H, k, scratch_.Data(), scratch_.Width());
+            rc = SDL_ConvertPixels(scratch_.Width(), scratch_.Height(), SDL_PIXELFORMAT_RGB888, scratch_.Data(),
+                                   scratch_.Width() * 4, s->format->format, dst, s->pitch);
+        }
     }
     if (SDL_MUSTLOCK(s)) SDL_UnlockSurface(s);
     if (rc != 0) {
         ReportOnce(reportedSurface_, "cannot draw into a window");
         return;
     }
-    const SDL_Rect sr{r.X * k, r.Y * k, r.W * k, r.H * k};
-    if (SDL_UpdateWindowSurfaceRects(w.sdl, &sr, 1) != 0) {
+    std::array<SDL_Rect, Region::kMaxRects> rects{};
+    for (int i = 0; i < n; ++i) {
+        const Rect& r = parts[static_cast<size_t>(i)];
+        rects[static_cast<size_t>(i)] = SDL_Rect{r.X * k, r.Y * k, r.W * k, r.H * k};
+    }
+    if (SDL_UpdateWindowSurfaceRects(w.sdl, rects.data(), n) != 0) {
         // The surface went away (a resize, say): show all of it next time.
         ReportOnce(reportedUpdate_, "cannot update a window");
-        w.pending = Rect{0, 0, w.back.Width(), w.back.Height()};
+        w.pending.Add(Rect{0, 0, w.back.Width(), w.back.Height()});
     }
 }
 
@@ -519,7 +535,7 @@ std::vector<Event> SdlSystem::PollEvents() {
                             break;
                         case SDL_WINDOWEVENT_EXPOSED:
                         case SDL_WINDOWEVENT_SIZE_CHANGED:
-                            w->pending = Rect{0, 0, w->back.Width(), w->back.Height()};
+                            w->pending.Add(Rect{0, 0, w->back.Width(), w->back.Height()});
                             break;
                         case SDL_WINDOWEVENT_FOCUS_GAINED:
                         case SDL_WINDOWEVENT_SHOWN:

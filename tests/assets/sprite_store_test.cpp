@@ -4,6 +4,7 @@
 // shot's beam.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <algorithm>
 #include <array>
 #include <set>
@@ -316,6 +317,44 @@ TEST_F(SpriteStoreTest, PicturesAreTheSameOnEveryLoad) {
     EXPECT_EQ(again.HGRUND1.Image(), Store().HGRUND1.Image());
     EXPECT_EQ(again.Explosion.Image(), Store().Explosion.Image());
     EXPECT_EQ(again.Picture[13].Image(), Store().Picture[13].Image());
+}
+
+}  // namespace
+
+namespace {
+
+// Only ship classes 2 and 4 show the second strip: it is painted when it is
+// first looked at, and then it is the same picture as one painted at once.
+TEST(LazyPicture, TheSecondStripIsPaintedOnFirstUseOnly) {
+    assets::SpriteStore st = assets::LoadSpriteStore();
+    EXPECT_TRUE(st.HGRUND1.Painted());
+    EXPECT_FALSE(st.HGRUND2.Painted());
+    // The working strip may share it before it is painted (the ship-class
+    // choice does so); the first look at either paints it once for both.
+    st.HGRUND.SetPicture(st.HGRUND2);
+    EXPECT_FALSE(st.HGRUND.Painted());
+    EXPECT_EQ(st.HGRUND.ScaleWidth(), 2000);
+    EXPECT_EQ(st.HGRUND.ScaleHeight(), 350);
+    EXPECT_TRUE(st.HGRUND2.Painted());
+    EXPECT_EQ(&st.HGRUND.Image(), &st.HGRUND2.Image());
+    const assets::SpriteStore again = assets::LoadSpriteStore();
+    EXPECT_EQ(st.HGRUND2.Image(), again.HGRUND2.Image());
+}
+
+TEST(LazyPicture, APainterRunsOnceForAllItsSharers) {
+    int runs = 0;
+    Entry lazy(std::function<Image()>([&runs] {
+        ++runs;
+        return Image(3, 2, platform::kWhite);
+    }));
+    Entry a, b;
+    a.SetPicture(lazy);
+    b.SetPicture(a);
+    EXPECT_EQ(runs, 0);
+    EXPECT_EQ(b.ScaleWidth(), 3);
+    EXPECT_EQ(a.Image().At(2, 1), platform::kWhite);
+    EXPECT_EQ(lazy.ScaleHeight(), 2);
+    EXPECT_EQ(runs, 1);
 }
 
 }  // namespace

@@ -115,6 +115,69 @@ std::string Describe(const Output& o) {
            std::to_string(o.LastLoud) + " s of " + std::to_string(o.Seconds()) + " s";
 }
 
+// Follows the disk driver's file while it grows, reading only what is new:
+// when the music first sounded (the synthesizer is built on a worker, so a
+// piece may start a while after it was asked for) and how far the device
+// has got. Mark() starts a new count of loud frames from here on.
+class Follower {
+public:
+    explicit Follower(std::string path) : path_(std::move(path)) {}
+    // Reads what was written since the last call.
+    void Update() {
+        std::ifstream in(path_, std::ios::binary);
+        if (!in) return;
+        in.seekg(static_cast<std::streamoff>(frames_ * 4));
+        char frame[4];
+        while (in.read(frame, 4)) {
+            auto sample = [&](int i) {
+                return static_cast<int16_t>(static_cast<uint8_t>(frame[i]) | (static_cast<uint8_t>(frame[i + 1]) << 8));
+            };
+            const int level = std::max(std::abs(sample(0)), std::abs(sample(2)));
+            if (level > 200) {
+                if (firstLoud_ < 0) firstLoud_ = Seconds();
+                lastLoud_ = Seconds();
+            }
+            ++frames_;
+        }
+    }
+    void Mark() {
+        firstLoud_ = lastLoud_ = -1;
+    }
+    double Seconds() const { return static_cast<double>(frames_) / 44100; }
+    double FirstLoud() const { return firstLoud_; }
+    double LastLoud() const { return lastLoud_; }
+    // Waits (at most `limit` seconds of wall time) until the music has been
+    // heard and has played `seconds` of the device's time since.
+    bool WaitForMusic(double seconds, double limit = 60) {
+        for (double waited = 0; waited < limit; waited += 0.05) {
+            Update();
+            if (firstLoud_ >= 0 && Seconds() >= firstLoud_ + seconds) return true;
+            Wait(0.05);
+        }
+        return false;
+    }
+    // Waits until the device has played `seconds` more of its time.
+    bool WaitForDevice(double seconds, double limit = 60) {
+        Update();
+        const double until = Seconds() + seconds;
+        for (double waited = 0; waited < limit; waited += 0.05) {
+            Update();
+            if (Seconds() >= until) return true;
+            Wait(0.05);
+        }
+        return false;
+    }
+    std::string Describe() const {
+        return "loud from " + std::to_string(firstLoud_) + " s to " + std::to_string(lastLoud_) + " s of " +
+               std::to_string(Seconds()) + " s";
+    }
+
+private:
+    std::string path_;
+    size_t frames_ = 0;
+    double firstLoud_ = -1, lastLoud_ = -1;
+};
+
 class SdlAudioTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite() { GTEST_FLAG_SET(death_test_style, "threadsafe"); }
@@ -253,7 +316,9 @@ TEST_P(SdlMusicTest, PlaysUntilClosed) {
                                 platform::SdlAudio audio;
                                 if (!audio.Open(nullptr)) return "Open failed";
                                 if (!audio.MusicOpenAndPlay(s.Sound + file)) return "the music did not open";
-                                Wait(2.0);
+                                // It starts once the synthesizer is built; then two seconds.
+                                Follower follow(s.Disk);
+                                if (!follow.WaitForMusic(2.0, 20)) return "no music: " + follow.Describe();
                                 audio.MusicClose();
                                 Wait(0.4);
                             }
@@ -274,22 +339,69 @@ TEST_F(SdlAudioTest, MusicPlaysOnceAndIsNotRepeated) {
                             // Unpaced: the disk device writes as fast as it can, so the
                             // whole piece and as long again pass in a few seconds.
                             setenv("SDL_DISKAUDIODELAY", "0", 1);
-                            const double needSeconds = 120;  // the title music lasts about 51 s
+                            Follower follow(s.Disk);
                             {
                                 platform::SdlAudio audio;
                                 if (!audio.Open(nullptr)) return "Open failed";
                                 if (!audio.MusicOpenAndPlay(s.Sound + "imperial.mid")) return "no music";
-                                std::error_code ec;
-                                for (int i = 0; i < 600; ++i) {  // at most 30 s
-                                    const auto bytes = fs::file_size(s.Disk, ec);
-                                    if (!ec && bytes >= needSeconds * 44100 * 4) break;
-                                    Wait(0.05);
-                                }
+                                // The title music lasts about 51 s: wait for 120 s after it began.
+                                if (!follow.WaitForMusic(120)) return "the device ran too slowly: " + follow.Describe();
                                 audio.MusicClose();
                             }
+                            follow.Update();
+                            const double span = follow.LastLoud() - follow.FirstLoud();
+                            if (span < 45 || span > 56) return "not played once: " + follow.Describe();
+                            return "";
+                        }),
+                ::testing::ExitedWithCode(0), "");
+}
+
+// The synthesizer is kept for the whole run; a piece opened again must
+// still start from its beginning and play to its end, as a freshly opened
+// file does (not go on from where it was closed).
+TEST_F(SdlAudioTest, APieceOpenedAgainStartsFromItsBeginning) {
+    EXPECT_EXIT(RunCase("disk",
+                        [](const Scratch& s) -> std::string {
+                            setenv("SDL_DISKAUDIODELAY", "0", 1);  // unpaced, as above
+                            Follower follow(s.Disk);
+                            {
+                                platform::SdlAudio audio;
+                                if (!audio.Open(nullptr)) return "Open failed";
+                                if (!audio.MusicOpenAndPlay(s.Sound + "imperial.mid")) return "no music";
+                                // 25 s into the piece, then closed for 2 s of quiet.
+                                if (!follow.WaitForMusic(25)) return "the first start was not heard: " + follow.Describe();
+                                audio.MusicClose();
+                                if (!follow.WaitForDevice(2)) return "the device stopped";
+                                follow.Mark();
+                                if (!audio.MusicOpenAndPlay(s.Sound + "imperial.mid")) return "no music again";
+                                if (!follow.WaitForMusic(70)) return "not heard again: " + follow.Describe();
+                                audio.MusicClose();
+                            }
+                            follow.Update();
+                            // The whole piece (about 51 s) again, not the 26 s left of it.
+                            const double span = follow.LastLoud() - follow.FirstLoud();
+                            if (span < 45 || span > 56) return "not played from the start: " + follow.Describe();
+                            return "";
+                        }),
+                ::testing::ExitedWithCode(0), "");
+}
+
+// A piece asked for while the synthesizer is still being built starts when
+// it is ready; closed before that, it never sounds.
+TEST_F(SdlAudioTest, APieceClosedBeforeTheSynthesizerIsReadyNeverSounds) {
+    EXPECT_EXIT(RunCase("disk",
+                        [](const Scratch& s) -> std::string {
+                            {
+                                platform::SdlAudio audio;
+                                if (!audio.Open(nullptr)) return "Open failed";
+                                // Right after Open: the soundfont takes tens of ms to load.
+                                if (!audio.MusicOpenAndPlay(s.Sound + "battle.mid")) return "no music";
+                                audio.MusicClose();
+                                Wait(1.5);
+                            }
                             const Output out = ReadOutput(s.Disk);
-                            if (out.Seconds() < needSeconds) return "the device ran too slowly: " + Describe(out);
-                            if (out.Span() < 45 || out.Span() > 56) return "not played once: " + Describe(out);
+                            if (out.Seconds() < 0.7) return "the device hardly ran: " + Describe(out);
+                            if (out.Peak > kQuiet) return "a closed piece was heard: " + Describe(out);
                             return "";
                         }),
                 ::testing::ExitedWithCode(0), "");

@@ -3,6 +3,7 @@
 // Compose repaints.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -192,7 +193,7 @@ TEST_F(FormTest, ComposeRepaintsOnlyTheDirtyRegion) {
     image.Set(95, 55, Rgb(1, 2, 3));
     text.Drawn.clear();
     form.SetCaption("Label2", "Neu");
-    const Rect drawn = platform::Compose(form, image, text);
+    const platform::Region drawn = platform::Compose(form, image, text);
     EXPECT_FALSE(drawn.Empty());
     EXPECT_FALSE(drawn.Contains(95, 55));
     EXPECT_EQ(image.At(95, 55), Rgb(1, 2, 3));
@@ -396,6 +397,105 @@ TEST(Form, UnknownControlNameIsAnErrorNotACrash) {
     Form form("F", 10, 10, 0);
     EXPECT_EQ(form.Find("Nope"), nullptr);
     EXPECT_THROW(form.SetCaption("Nope", "x"), std::logic_error);
+}
+
+}  // namespace
+
+namespace {
+
+using platform::Region;
+
+TEST(Region, KeepsApartWhatDoesNotOverlapAndMergesWhatDoes) {
+    struct Case {
+        const char* name;
+        std::vector<Rect> added;
+        std::vector<Rect> want;  // in any order
+    } cases[] = {
+        {"apart", {{0, 0, 10, 10}, {20, 0, 5, 5}}, {{0, 0, 10, 10}, {20, 0, 5, 5}}},
+        {"overlapping", {{0, 0, 10, 10}, {5, 5, 10, 10}}, {{0, 0, 15, 15}}},
+        {"a bridge joins two", {{0, 0, 4, 4}, {10, 0, 4, 4}, {2, 0, 10, 2}}, {{0, 0, 14, 4}}},
+        {"touching edges stay apart", {{0, 0, 4, 4}, {4, 0, 4, 4}}, {{0, 0, 4, 4}, {4, 0, 4, 4}}},
+        {"empty ones are ignored", {{0, 0, 0, 5}, {3, 3, 2, 2}}, {{3, 3, 2, 2}}},
+        // The fifth joins the one it grows least: (34,0) lies next to (30,0).
+        {"at most four",
+         {{0, 0, 2, 2}, {10, 0, 2, 2}, {20, 0, 2, 2}, {30, 0, 2, 2}, {34, 0, 2, 2}},
+         {{0, 0, 2, 2}, {10, 0, 2, 2}, {20, 0, 2, 2}, {30, 0, 6, 2}}},
+    };
+    for (const auto& c : cases) {
+        Region r;
+        for (const Rect& a : c.added) r.Add(a);
+        EXPECT_EQ(r.Rects.size(), c.want.size()) << c.name;
+        for (const Rect& w : c.want)
+            EXPECT_NE(std::find(r.Rects.begin(), r.Rects.end(), w), r.Rects.end()) << c.name;
+        Rect bounds;
+        for (const Rect& a : c.added) bounds = platform::Union(bounds, a);
+        EXPECT_EQ(r.Bounds(), bounds) << c.name;
+    }
+}
+
+// The game window's case: the playfield and an energy bar change in one
+// pass. They are repainted as two rectangles, the picture under the gap
+// between them is left alone, and the result is what a full compose gives.
+TEST(Compose, PlayfieldAndBarAreRepaintedApart) {
+    BlockText text;
+    Form form("Form1", 100, 40, Rgb(1, 1, 1));
+    Control screen = MakeControl("Screen", ControlKind::PictureBox, Rect{2, 2, 52, 32}, false);
+    Image field(50, 30, Rgb(0, 90, 0));
+    screen.Picture = &field;
+    form.Add(screen);
+    Control bar = MakeControl("Shape1", ControlKind::Shape, Rect{80, 5, 5, 30}, false);
+    bar.TopTwips = 75;
+    bar.HeightTwips = 450;
+    form.Add(bar);
+    // A stretched picture under everything, as the frame texture lies.
+    Image texture(4, 4, Rgb(200, 0, 0));
+    Control frame = MakeControl("Image1", ControlKind::Picture, Rect{0, 0, 70, 40}, false);
+    frame.Picture = &texture;
+    frame.Stretch = true;
+    form.Add(frame);
+    Image img(100, 40);
+    platform::Compose(form, img, text);
+    img.Set(65, 20, Rgb(7, 7, 7));  // a marker between the two
+
+    field.Fill(Rgb(0, 0, 90));
+    form.Invalidate("Screen");
+    form.SetShapeTwips("Shape1", 150, 375);
+    ASSERT_EQ(form.DirtyRegion().Rects.size(), 2u);
+    const Region drawn = platform::Compose(form, img, text);
+    EXPECT_EQ(drawn.Rects.size(), 2u);
+    EXPECT_TRUE(drawn.Contains(10, 10));
+    EXPECT_TRUE(drawn.Contains(82, 20));
+    EXPECT_FALSE(drawn.Contains(65, 20));
+    EXPECT_EQ(img.At(65, 20), Rgb(7, 7, 7));
+    img.Set(65, 20, Rgb(200, 0, 0));
+    EXPECT_EQ(img, FullCompose(form, text));
+    EXPECT_EQ(img.At(10, 10), Rgb(0, 0, 90));
+}
+
+// A picture box that nothing windowed overlaps is drawn straight into the
+// window's picture; one that a windowed control covers goes the long way.
+// Both give what a full compose gives.
+TEST(Compose, APictureBoxOnItsOwnIsDrawnStraightIn) {
+    for (bool covered : {false, true}) {
+        BlockText text;
+        Form form("F", 60, 40, 0);
+        if (covered) form.Add(MakeControl("Check1", ControlKind::CheckBox, Rect{4, 4, 20, 14}, true));
+        Control screen = MakeControl("Screen", ControlKind::PictureBox, Rect{0, 0, 40, 30}, false);
+        Image field(38, 28, Rgb(0, 90, 0));
+        screen.Picture = &field;
+        form.Add(screen);
+        form.Add(MakeLabel("Label1", Rect{42, 2, 16, 8}, "ab"));
+        Image img(60, 40);
+        platform::Compose(form, img, text);
+        for (int k = 0; k < 3; ++k) {
+            field.Fill(Rgb(0, 0, 30 * k));
+            form.Invalidate("Screen");
+            text.Drawn.clear();
+            const Region drawn = platform::Compose(form, img, text);
+            EXPECT_EQ(drawn.Bounds(), (Rect{0, 0, 40, 30})) << covered;
+            EXPECT_EQ(img, FullCompose(form, text)) << covered << " " << k;
+        }
+    }
 }
 
 }  // namespace

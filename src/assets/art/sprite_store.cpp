@@ -22,7 +22,9 @@ SpriteStore LoadSpriteStore() {
     SpriteStore st;
     // Moved, not copied: the strips are large.
     st.HGRUND1 = Entry(art::PaintStarfield1());
-    st.HGRUND2 = Entry(art::PaintStarfield2());
+    // Only ship classes 2 and 4 show the second strip: it is painted when
+    // one of them is first chosen.
+    st.HGRUND2 = Entry(std::function<platform::Image()>(art::PaintStarfield2));
 
     // The four classes' ships (odd pictures and their masks) and, two
     // entries on, their mirror images facing the player.
