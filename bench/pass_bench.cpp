@@ -34,13 +34,15 @@ public:
     void PresentForm(platform::Form& form) override {
         if (!Compose) return;
         if (target_.Width() != form.Width()) target_ = platform::Image(form.Width(), form.Height());
-        const platform::Rect changed = platform::Compose(form, target_, *this);
+        const platform::Region changed = platform::Compose(form, target_, *this);
         if (Scale == 0 || changed.Empty()) return;
-        // The window surface: the game window at Scale times its size.
+        // The window surface: the game window at Scale times its size, each
+        // changed rectangle copied on its own, as the real one does.
         if (surface_.Width() != form.Width() * Scale)
             surface_ = platform::Image(form.Width() * Scale, form.Height() * Scale);
-        platform::ScaleBlock(target_.Row(changed.Y) + changed.X, target_.Width(), changed.W, changed.H, Scale,
-                             surface_.Row(changed.Y * Scale) + changed.X * Scale, surface_.Width());
+        for (const platform::Rect& r : changed.Rects)
+            platform::ScaleBlock(target_.Row(r.Y) + r.X, target_.Width(), r.W, r.H, Scale,
+                                 surface_.Row(r.Y * Scale) + r.X * Scale, surface_.Width());
         benchmark::DoNotOptimize(surface_.Data());
     }
     long Explosions = 0;
