@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "assets/control_names.h"
 #include "game/arith.h"
 #include "game/enemies.h"
 #include "game/frame_loop.h"
@@ -34,7 +35,7 @@ void EnterTitle(game::World& w) {
     game::GameState& s = w.S;
     persist::SaveHighScore(w);
     s.ScrollPos = 0;
-    w.Form1.SetCaption("Label7", "Highscore " + std::to_string(s.HighScore));
+    w.Form1.SetCaption(assets::form1::kLabel7, "Highscore " + std::to_string(s.HighScore));
     s.ShipX = RoundToI16(w.ScreenScaleWidth() / 2.0 - 25);
     s.ShipY = RoundToI16(w.ScreenScaleHeight() / 2.0 - 25);
     s.ShipVisible = -1;

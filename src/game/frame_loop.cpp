@@ -3,6 +3,7 @@
 #include <charconv>
 #include <string_view>
 
+#include "assets/control_names.h"
 #include "game/arith.h"
 #include "game/end_of_game.h"
 #include "game/enemies.h"
@@ -64,8 +65,7 @@ void StartGame(World& w) {
     render::PresentForm1(w);
     // The music switch is read here only; changing it during a game has no
     // effect on that game.
-    const platform::Control* music = w.Form4.Find("Check2");
-    if (music && music->Value == 1) w.Sound.PlayMidi("\\Sound\\battle.mid");
+    if (w.Form4[assets::form4::kCheck2].Value == 1) w.Sound.PlayMidi("\\Sound\\battle.mid");
 }
 
 void MoveShip(GameState& s) {
@@ -100,11 +100,11 @@ void SlotLoop(World& w) {
 void WriteLabels(World& w) {
     // Plain decimal: a minus sign only for a negative value, no blanks.
     char score[16], level[16], high[32] = "Highscore ";
-    w.Form1.SetCaption("Label1", Decimal(score, score + sizeof score, w.S.Score));
-    w.Form1.SetCaption("Label3", Decimal(level, level + sizeof level, w.S.Level));
+    w.Form1.SetCaption(assets::form1::kLabel1, Decimal(score, score + sizeof score, w.S.Score));
+    w.Form1.SetCaption(assets::form1::kLabel3, Decimal(level, level + sizeof level, w.S.Level));
     constexpr size_t kPrefix = sizeof "Highscore " - 1;
     const std::string_view number = Decimal(high + kPrefix, high + sizeof high, w.S.HighScore);
-    w.Form1.SetCaption("Label7", std::string_view(high, kPrefix + number.size()));
+    w.Form1.SetCaption(assets::form1::kLabel7, std::string_view(high, kPrefix + number.size()));
 }
 
 bool RunPass(World& w) {

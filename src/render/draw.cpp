@@ -1,5 +1,6 @@
 #include "render/draw.h"
 
+#include "assets/control_names.h"
 #include "game/pacing.h"
 
 namespace render {
@@ -71,12 +72,12 @@ void DamageHull(game::GameState& s) {
 void PresentForm1(game::World& w) {
     // The bars are shapes on the game window: their geometry and visibility
     // are the state, copied over before the window is shown.
-    w.Form1.SetShapeTwips("Shape1", w.S.HullBar.Top, w.S.HullBar.Height);
-    w.Form1.SetVisible("Shape1", w.S.HullBar.Visible);
-    w.Form1.SetShapeTwips("Shape2", w.S.WeaponBar.Top, w.S.WeaponBar.Height);
-    w.Form1.SetVisible("Shape2", w.S.WeaponBar.Visible);
+    w.Form1.SetShapeTwips(assets::form1::kShape1, w.S.HullBar.Top, w.S.HullBar.Height);
+    w.Form1.SetVisible(assets::form1::kShape1, w.S.HullBar.Visible);
+    w.Form1.SetShapeTwips(assets::form1::kShape2, w.S.WeaponBar.Top, w.S.WeaponBar.Height);
+    w.Form1.SetVisible(assets::form1::kShape2, w.S.WeaponBar.Visible);
     // The playfield's image changed on every pass.
-    w.Form1.Invalidate("Screen");
+    w.Form1.Invalidate(assets::form1::kScreen);
     w.Sys.PresentForm(w.Form1);
 }
 
