@@ -70,4 +70,9 @@ struct GameState {
 
 constexpr int kStartRequest = 255;
 
+// Frees every slot: Active of the shots, Active and Exploding of the
+// enemies go to 0. X, Y and IsPowerup are carried over (the start of a game
+// and the entry into the title screen).
+void ClearSlots(GameState& s);
+
 }  // namespace game

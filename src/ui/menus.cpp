@@ -3,6 +3,7 @@
 #include <string>
 
 #include "assets/control_names.h"
+#include "game/frame_loop.h"
 #include "ui/exit.h"
 
 namespace ui {
@@ -65,7 +66,7 @@ void Form4_Click(game::World& w, std::string_view control) {
         // Memory and label only: the file keeps its old content until a
         // later save finds a better score.
         w.S.HighScore = 0;
-        w.Form1.SetCaption(assets::form1::kLabel7, "Highscore " + std::to_string(w.S.HighScore));
+        game::WriteHighScoreLabel(w);
     } else if (control == form4::kLabel2) {
         BackToMainMenu(w, w.Form4);
     }
