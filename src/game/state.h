@@ -75,4 +75,10 @@ constexpr int kStartRequest = 255;
 // and the entry into the title screen).
 void ClearSlots(GameState& s);
 
+// A 64-bit checksum (FNV-1a) over every field of the state, field by field
+// in the order above, padding left out: the replay test compares it at
+// intervals. A field added to any of the structs above stops the build
+// until the checksum takes it in too.
+uint64_t Checksum(const GameState& s);
+
 }  // namespace game
