@@ -24,9 +24,8 @@ public:
     float ScaleWidth() const { return static_cast<float>(picture_->Width()); }
     float ScaleHeight() const { return static_cast<float>(picture_->Height()); }
 
-    // The drawing surface, as the source of a blit from (0, 0).
-    const platform::Image& hDC() const { return *picture_; }
-    // The current picture, for copying.
+    // The current picture: the source of a blit from (0, 0) (the old
+    // hDC) and of a copy into another entry.
     const platform::Image& Image() const { return *picture_; }
     // `Picture = other.Image`: show a copy of the source picture and take
     // its size. The source keeps its picture.

@@ -24,7 +24,7 @@ void ScrollBackground(game::World& w) {
 
     const int width = game::RoundHalfEven(w.ScreenScaleWidth());
     const int height = game::RoundHalfEven(w.ScreenScaleHeight());
-    const platform::Image& strip = w.Store.HGRUND.hDC();
+    const platform::Image& strip = w.Store.HGRUND.Image();
     // Two block copies and nothing else: the blit leaves out what lies past
     // the strip's right edge, and the second copy puts strip column 0 where
     // column 2000 would land. The second copy is made on every call, even
@@ -40,8 +40,8 @@ void DrawMasked(game::World& w, const assets::Entry& sprite, const assets::Entry
     // consulted. Mask first (AND), then sprite (XOR), same rectangle.
     const int width = game::RoundHalfEven(sprite.ScaleWidth());
     const int height = game::RoundHalfEven(sprite.ScaleHeight());
-    platform::BitBlt(w.Screen, x, y, width, height, mask.hDC(), 0, 0, platform::Rop::SrcAnd);
-    platform::BitBlt(w.Screen, x, y, width, height, sprite.hDC(), 0, 0, platform::Rop::SrcInvert);
+    platform::BitBlt(w.Screen, x, y, width, height, mask.Image(), 0, 0, platform::Rop::SrcAnd);
+    platform::BitBlt(w.Screen, x, y, width, height, sprite.Image(), 0, 0, platform::Rop::SrcInvert);
 }
 
 void DrawExplosion(game::World& w, int16_t x, int16_t y) {
