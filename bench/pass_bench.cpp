@@ -66,7 +66,7 @@ struct Rig {
 };
 
 size_t PixelBytes(const assets::Entry& e) {
-    return static_cast<size_t>(e.hDC().Width()) * static_cast<size_t>(e.hDC().Height()) * sizeof(uint32_t);
+    return static_cast<size_t>(e.Image().Width()) * static_cast<size_t>(e.Image().Height()) * sizeof(uint32_t);
 }
 
 void Memcpy(benchmark::State& state, size_t bytes) {

@@ -35,16 +35,12 @@ void EnterTitle(game::World& w) {
     game::GameState& s = w.S;
     persist::SaveHighScore(w);
     s.ScrollPos = 0;
-    w.Form1.SetCaption("Label7", "Highscore " + std::to_string(s.HighScore));
+    game::WriteHighScoreLabel(w);
     s.ShipX = RoundToI16(w.ScreenScaleWidth() / 2.0 - 25);
     s.ShipY = RoundToI16(w.ScreenScaleHeight() / 2.0 - 25);
     s.ShipVisible = -1;
     s.ShipHit = 0;
-    for (int i = 0; i < game::kSlots; ++i) {
-        s.Enemies[i].Exploding = 0;
-        s.Enemies[i].Active = 0;
-        s.Shots[i].Active = 0;
-    }
+    game::ClearSlots(s);
     // The music of the game, if any, stops here; the title music starts
     // once the first title picture is on screen (StartBild).
     w.Sound.CloseMidi();

@@ -30,9 +30,8 @@ public:
     float ScaleWidth() const { return static_cast<float>(Image().Width()); }
     float ScaleHeight() const { return static_cast<float>(Image().Height()); }
 
-    // The drawing surface, as the source of a blit from (0, 0).
-    const platform::Image& hDC() const { return Image(); }
-    // The current picture, for copying.
+    // The current picture: the source of a blit from (0, 0) (the old
+    // hDC) and of a copy into another entry.
     const platform::Image& Image() const { return picture_->Get(); }
     // `Picture = other.Image`: show a copy of the source picture and take
     // its size. The source keeps its picture.

@@ -3,6 +3,7 @@
 #include <charconv>
 #include <string_view>
 
+#include "assets/control_names.h"
 #include "game/arith.h"
 #include "game/end_of_game.h"
 #include "game/enemies.h"
@@ -48,12 +49,7 @@ void StartGame(World& w) {
     s.ShipY = RoundToI16(static_cast<double>(w.ScreenScaleHeight()) / 2.0 - 25.0);
     s.ShipVisible = -1;
     s.ShipHit = 0;
-    // X, Y and IsPowerup of the slots are carried over; only the flags go.
-    for (int i = 0; i < kSlots; ++i) {
-        s.Enemies[static_cast<size_t>(i)].Exploding = 0;
-        s.Enemies[static_cast<size_t>(i)].Active = 0;
-        s.Shots[static_cast<size_t>(i)].Active = 0;
-    }
+    ClearSlots(s);
     s.HullBar.Top = 480;
     s.HullBar.Height = kBarFull;
     s.WeaponBar.Top = 480;
@@ -64,8 +60,7 @@ void StartGame(World& w) {
     render::PresentForm1(w);
     // The music switch is read here only; changing it during a game has no
     // effect on that game.
-    const platform::Control* music = w.Form4.Find("Check2");
-    if (music && music->Value == 1) w.Sound.PlayMidi("\\Sound\\battle.mid");
+    if (w.Form4[assets::form4::kCheck2].Value == 1) w.Sound.PlayMidi("\\Sound\\battle.mid");
 }
 
 void MoveShip(GameState& s) {
@@ -97,14 +92,20 @@ void SlotLoop(World& w) {
     }
 }
 
-void WriteLabels(World& w) {
-    // Plain decimal: a minus sign only for a negative value, no blanks.
-    char score[16], level[16], high[32] = "Highscore ";
-    w.Form1.SetCaption("Label1", Decimal(score, score + sizeof score, w.S.Score));
-    w.Form1.SetCaption("Label3", Decimal(level, level + sizeof level, w.S.Level));
+void WriteHighScoreLabel(World& w) {
+    // Written on every pass, so built in place without an allocation.
+    char high[32] = "Highscore ";
     constexpr size_t kPrefix = sizeof "Highscore " - 1;
     const std::string_view number = Decimal(high + kPrefix, high + sizeof high, w.S.HighScore);
-    w.Form1.SetCaption("Label7", std::string_view(high, kPrefix + number.size()));
+    w.Form1.SetCaption(assets::form1::kLabel7, std::string_view(high, kPrefix + number.size()));
+}
+
+void WriteLabels(World& w) {
+    // Plain decimal: a minus sign only for a negative value, no blanks.
+    char score[16], level[16];
+    w.Form1.SetCaption(assets::form1::kLabel1, Decimal(score, score + sizeof score, w.S.Score));
+    w.Form1.SetCaption(assets::form1::kLabel3, Decimal(level, level + sizeof level, w.S.Level));
+    WriteHighScoreLabel(w);
 }
 
 bool RunPass(World& w) {

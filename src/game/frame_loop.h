@@ -25,5 +25,8 @@ void SlotLoop(World& w);
 
 // Pass step 8: the score, level and highscore labels of the game window.
 void WriteLabels(World& w);
+// The highscore label alone: "Highscore " and HighScore in plain decimal
+// (also written by the title screen and by the options' reset).
+void WriteHighScoreLabel(World& w);
 
 }  // namespace game

@@ -21,8 +21,6 @@ public:
     // Uniform in [0, 1), single precision like the rules' draws.
     float Next();
 
-    uint64_t State() const { return state_; }
-
 private:
     uint32_t NextU32();
     uint64_t state_;

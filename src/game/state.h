@@ -70,4 +70,15 @@ struct GameState {
 
 constexpr int kStartRequest = 255;
 
+// Frees every slot: Active of the shots, Active and Exploding of the
+// enemies go to 0. X, Y and IsPowerup are carried over (the start of a game
+// and the entry into the title screen).
+void ClearSlots(GameState& s);
+
+// A 64-bit checksum (FNV-1a) over every field of the state, field by field
+// in the order above, padding left out: the replay test compares it at
+// intervals. A field added to any of the structs above stops the build
+// until the checksum takes it in too.
+uint64_t Checksum(const GameState& s);
+
 }  // namespace game

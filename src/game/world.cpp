@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "assets/control_names.h"
 #include "assets/layouts.h"
 
 namespace game {
@@ -15,8 +16,7 @@ World::World(platform::System& sys, assets::SpriteStore store, assets::WindowArt
       Screen(kScreenWidth, kScreenHeight, platform::kWhite),
       Sound(sys, [this] {
           // The "Sound" check box of the options screen holds the switch.
-          const platform::Control* c = Form4.Find("Check1");
-          return c ? c->Value : 1;
+          return Form4[assets::form4::kCheck1].Value;
       }) {
     assets::BuildForm1(Form1, Art, Screen);
     assets::BuildForm3(Form3, Art);

@@ -427,10 +427,9 @@ const Control* Form::HitTest(int x, int y) const {
     for (int pass = 0; pass < 2; ++pass) {
         for (const auto& c : controls_) {
             if (Windowed(c.Kind) != (pass == 0)) continue;
-            if (!c.Visible || !c.Box.Contains(x, y)) continue;
-            // A control that does not react does not hide the ones below
-            // it from a click only when it is a plain decoration.
-            if (c.Clickable) return &c;
+            // A control that does not react to clicks (a decoration) lets
+            // the click through to the controls beneath it.
+            if (c.Visible && c.Clickable && c.Box.Contains(x, y)) return &c;
         }
     }
     return nullptr;

@@ -111,11 +111,13 @@ public:
     bool Loaded = false;  // its load handler has run
 
     Control& Add(Control c);
+    // A control that may be absent: null when there is none of that name.
     Control* Find(std::string_view name);
     const Control* Find(std::string_view name) const;
-    Control& operator[](std::string_view name);  // must exist
-    std::vector<Control>& Controls() { return controls_; }
-    const std::vector<Control>& Controls() const { return controls_; }
+    // A control that must exist: a missing name is a programming error and
+    // throws std::logic_error, as do the setters below, so a misspelt name
+    // fails the first test that runs the code.
+    Control& operator[](std::string_view name);
 
     // Changes that show at the next presentation. Each marks only the
     // control's box as changed, and only when the value really changes.

@@ -49,8 +49,8 @@ public:
     // --- windows -------------------------------------------------------
     // Create the window of a form (hidden). Call once per form at start-up.
     virtual void AddForm(Form& form) = 0;
-    // Show without modality and bring forward; only acts when something
-    // changed (visibility or place) unless `raise` is set.
+    // Show without modality and bring forward; acts only when something
+    // changed (visibility or place).
     virtual void ShowForm(Form& form) = 0;
     virtual void HideForm(Form& form) = 0;
     // Move the window to the form's Left/Top (twips), when they changed.

@@ -1,5 +1,6 @@
 #include "render/draw.h"
 
+#include "assets/control_names.h"
 #include "game/pacing.h"
 
 namespace render {
@@ -23,7 +24,7 @@ void ScrollBackground(game::World& w) {
 
     const int width = game::RoundHalfEven(w.ScreenScaleWidth());
     const int height = game::RoundHalfEven(w.ScreenScaleHeight());
-    const platform::Image& strip = w.Store.HGRUND.hDC();
+    const platform::Image& strip = w.Store.HGRUND.Image();
     // Two block copies and nothing else: the blit leaves out what lies past
     // the strip's right edge, and the second copy puts strip column 0 where
     // column 2000 would land. The second copy is made on every call, even
@@ -39,8 +40,8 @@ void DrawMasked(game::World& w, const assets::Entry& sprite, const assets::Entry
     // consulted. Mask first (AND), then sprite (XOR), same rectangle.
     const int width = game::RoundHalfEven(sprite.ScaleWidth());
     const int height = game::RoundHalfEven(sprite.ScaleHeight());
-    platform::BitBlt(w.Screen, x, y, width, height, mask.hDC(), 0, 0, platform::Rop::SrcAnd);
-    platform::BitBlt(w.Screen, x, y, width, height, sprite.hDC(), 0, 0, platform::Rop::SrcInvert);
+    platform::BitBlt(w.Screen, x, y, width, height, mask.Image(), 0, 0, platform::Rop::SrcAnd);
+    platform::BitBlt(w.Screen, x, y, width, height, sprite.Image(), 0, 0, platform::Rop::SrcInvert);
 }
 
 void DrawExplosion(game::World& w, int16_t x, int16_t y) {
@@ -71,12 +72,12 @@ void DamageHull(game::GameState& s) {
 void PresentForm1(game::World& w) {
     // The bars are shapes on the game window: their geometry and visibility
     // are the state, copied over before the window is shown.
-    w.Form1.SetShapeTwips("Shape1", w.S.HullBar.Top, w.S.HullBar.Height);
-    w.Form1.SetVisible("Shape1", w.S.HullBar.Visible);
-    w.Form1.SetShapeTwips("Shape2", w.S.WeaponBar.Top, w.S.WeaponBar.Height);
-    w.Form1.SetVisible("Shape2", w.S.WeaponBar.Visible);
+    w.Form1.SetShapeTwips(assets::form1::kShape1, w.S.HullBar.Top, w.S.HullBar.Height);
+    w.Form1.SetVisible(assets::form1::kShape1, w.S.HullBar.Visible);
+    w.Form1.SetShapeTwips(assets::form1::kShape2, w.S.WeaponBar.Top, w.S.WeaponBar.Height);
+    w.Form1.SetVisible(assets::form1::kShape2, w.S.WeaponBar.Visible);
     // The playfield's image changed on every pass.
-    w.Form1.Invalidate("Screen");
+    w.Form1.Invalidate(assets::form1::kScreen);
     w.Sys.PresentForm(w.Form1);
 }
 

@@ -2,9 +2,16 @@
 
 #include <string>
 
+#include "assets/control_names.h"
+#include "game/frame_loop.h"
 #include "ui/exit.h"
 
 namespace ui {
+
+namespace form3 = assets::form3;
+namespace form4 = assets::form4;
+namespace form5 = assets::form5;
+namespace form6 = assets::form6;
 
 void MenuHandler::OnClick(game::World& w, platform::Form& form, int x, int y) {
     // Only a shown window takes clicks; the control under the pointer decides.
@@ -31,36 +38,36 @@ void BackToMainMenu(game::World& w, platform::Form& self) {
 }  // namespace
 
 void Form3_Click(game::World& w, std::string_view control) {
-    if (control == "Label1") {  // "Starte Spiel"
+    if (control == form3::kLabel1) {  // "Starte Spiel"
         w.S.KeyState[game::kStartRequest] = 1;
         w.Sys.HideForm(w.Form3);
-    } else if (control == "Label4") {  // "Optionen"
+    } else if (control == form3::kLabel4) {  // "Optionen"
         w.S.MenuPage = 1;
-    } else if (control == "Label6") {  // "Schiffsklasse"
+    } else if (control == form3::kLabel6) {  // "Schiffsklasse"
         w.S.MenuPage = 2;
-    } else if (control == "Label5") {  // "Information"
+    } else if (control == form3::kLabel5) {  // "Information"
         w.S.MenuPage = 3;
-    } else if (control == "Label2") {  // "Beenden"
+    } else if (control == form3::kLabel2) {  // "Beenden"
         ExitGame(w);
-    } else if (control == "Image2") {  // the banner
+    } else if (control == form3::kImage2) {  // the banner
         ShowCredits(w);
     }
 }
 
 void Form4_Click(game::World& w, std::string_view control) {
-    if (control == "Option1" || control == "Option2" || control == "Option3" ||
-        control == "Check1" || control == "Check2") {
+    if (control == form4::kOption1 || control == form4::kOption2 || control == form4::kOption3 ||
+        control == form4::kCheck1 || control == form4::kCheck2) {
         w.Form4.ApplyStandardClick(control);
     }
-    if (control == "Option1") w.S.Difficulty = 190;
-    else if (control == "Option2") w.S.Difficulty = 170;
-    else if (control == "Option3") w.S.Difficulty = 150;
-    else if (control == "Command1") {
+    if (control == form4::kOption1) w.S.Difficulty = 190;
+    else if (control == form4::kOption2) w.S.Difficulty = 170;
+    else if (control == form4::kOption3) w.S.Difficulty = 150;
+    else if (control == form4::kCommand1) {
         // Memory and label only: the file keeps its old content until a
         // later save finds a better score.
         w.S.HighScore = 0;
-        w.Form1.SetCaption("Label7", "Highscore " + std::to_string(w.S.HighScore));
-    } else if (control == "Label2") {
+        game::WriteHighScoreLabel(w);
+    } else if (control == form4::kLabel2) {
         BackToMainMenu(w, w.Form4);
     }
 }
@@ -90,15 +97,15 @@ void ChooseShipClass(game::World& w, int shipClass) {
 }
 
 void Form5_Click(game::World& w, std::string_view control) {
-    if (control == "Image2") ChooseShipClass(w, 1);
-    else if (control == "Image3") ChooseShipClass(w, 2);
-    else if (control == "Image4") ChooseShipClass(w, 3);
-    else if (control == "Image5") ChooseShipClass(w, 4);
-    else if (control == "Label2") BackToMainMenu(w, w.Form5);
+    if (control == form5::kImage2) ChooseShipClass(w, 1);
+    else if (control == form5::kImage3) ChooseShipClass(w, 2);
+    else if (control == form5::kImage4) ChooseShipClass(w, 3);
+    else if (control == form5::kImage5) ChooseShipClass(w, 4);
+    else if (control == form5::kLabel2) BackToMainMenu(w, w.Form5);
 }
 
 void Form6_Click(game::World& w, std::string_view control) {
-    if (control == "Label2") BackToMainMenu(w, w.Form6);
+    if (control == form6::kLabel2) BackToMainMenu(w, w.Form6);
 }
 
 platform::Form* PageForm(game::World& w, int16_t page) {

@@ -6,71 +6,15 @@
 // an order of steps, a rounding, a width - is caught here. A deliberate
 // change of the rules means recording them anew.
 #include <array>
-#include <cstring>
 #include <vector>
 
 #include "game/frame_loop.h"
+#include "game/state.h"
 #include "game/test_world.h"
 
 namespace {
 
 using platform::Event;
-
-// FNV-1a over every field of the game state, field by field (no padding).
-class Fnv {
-public:
-    template <typename T>
-    void Add(const T& value) {
-        unsigned char bytes[sizeof(T)];
-        std::memcpy(bytes, &value, sizeof(T));
-        for (unsigned char b : bytes) hash_ = (hash_ ^ b) * 0x100000001b3ULL;
-    }
-    uint64_t Value() const { return hash_; }
-
-private:
-    uint64_t hash_ = 0xcbf29ce484222325ULL;
-};
-
-uint64_t Checksum(const game::GameState& s) {
-    Fnv h;
-    h.Add(s.Level);
-    h.Add(s.LevelTicks);
-    h.Add(s.PowerupFrame);
-    h.Add(s.ShipX);
-    h.Add(s.ShipY);
-    h.Add(s.ShipVisible);
-    h.Add(s.ShipHit);
-    for (const auto& shot : s.Shots) {
-        h.Add(shot.X);
-        h.Add(shot.Y);
-        h.Add(shot.Active);
-    }
-    for (const auto& e : s.Enemies) {
-        h.Add(e.X);
-        h.Add(e.Y);
-        h.Add(e.Active);
-        h.Add(e.Exploding);
-        h.Add(e.IsPowerup);
-    }
-    for (const game::EnergyBar* bar : {&s.HullBar, &s.WeaponBar}) {
-        h.Add(bar->Top);
-        h.Add(bar->Height);
-        h.Add(bar->Visible);
-    }
-    h.Add(s.TimerEnabled);
-    h.Add(s.FrameDelay);
-    h.Add(s.Score);
-    h.Add(s.HighScore);
-    h.Add(s.Difficulty);
-    h.Add(s.ShipClass);
-    h.Add(s.ScrollPos);
-    for (int16_t k : s.KeyState) h.Add(k);
-    h.Add(s.MenuPage);
-    h.Add(s.PowerupTick);
-    h.Add(s.FireCharge);
-    h.Add(s.FireRate);
-    return h.Value();
-}
 
 // The scripted player: which keys change at the start of a pass.
 std::vector<Event> Script(int pass) {
@@ -131,7 +75,7 @@ TEST_F(ReplayTest, ScriptedGameKeepsItsRecordedChecksums) {
         for (const auto& e : w.S.Enemies) powerups += e.Active == -1 && e.IsPowerup == -1;
 
         if (pass % kInterval == 0) {
-            const uint64_t sum = Checksum(w.S);
+            const uint64_t sum = game::Checksum(w.S);
             EXPECT_EQ(sum, recorded[static_cast<size_t>(pass / kInterval - 1)])
                 << "pass " << pass << ": 0x" << std::hex << sum << "ULL";
         }

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -397,6 +398,25 @@ TEST(Form, UnknownControlNameIsAnErrorNotACrash) {
     Form form("F", 10, 10, 0);
     EXPECT_EQ(form.Find("Nope"), nullptr);
     EXPECT_THROW(form.SetCaption("Nope", "x"), std::logic_error);
+}
+
+// Every lookup of a control that must exist fails loudly on a misspelt name
+// (case and blanks count), so a test that runs the code catches the typo
+// instead of the game quietly doing nothing.
+TEST(Form, EveryLookupOfAControlThatMustExistThrowsOnAMissingName) {
+    Form form("F", 10, 10, 0);
+    form.Add(MakeLabel("Label1", Rect{0, 0, 5, 5}, "x"));
+    const std::vector<std::function<void()>> lookups = {
+        [&] { (void)form["label1"]; },
+        [&] { form.SetCaption("Label 1", "x"); },
+        [&] { form.SetVisible("Label2", false); },
+        [&] { form.SetShapeTwips("Shape1", 0, 15); },
+        [&] { form.SetValue("Check2", 1); },
+        [&] { form.Invalidate("Screen"); },
+        [&] { form.ApplyStandardClick("Option1"); },
+    };
+    for (size_t i = 0; i < lookups.size(); ++i) EXPECT_THROW(lookups[i](), std::logic_error) << "lookup " << i;
+    EXPECT_NO_THROW(form.SetCaption("Label1", "y"));
 }
 
 }  // namespace

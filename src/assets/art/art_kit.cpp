@@ -111,20 +111,6 @@ Image MaskOf(const Image& sprite) {
     return mask;
 }
 
-Image Transpose(const Image& src) {
-    Image out(src.Height(), src.Width());
-    for (int y = 0; y < src.Height(); ++y)
-        for (int x = 0; x < src.Width(); ++x) out.Set(y, x, src.At(x, y));
-    return out;
-}
-
-Image MirrorY(const Image& src) {
-    Image out(src.Width(), src.Height());
-    for (int y = 0; y < src.Height(); ++y)
-        for (int x = 0; x < src.Width(); ++x) out.Set(x, src.Height() - 1 - y, src.At(x, y));
-    return out;
-}
-
 Image CentreOn(const Image& src, int width, int height) {
     Image out(width, height);
     Overlay(out, src, (width - src.Width()) / 2, (height - src.Height()) / 2);

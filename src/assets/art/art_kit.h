@@ -133,8 +133,6 @@ float Fbm(uint64_t seed, float x, float y, int octaves, float gain = 0.5f);
 Image MaskOf(const Image& sprite);
 
 // Geometry of whole pictures.
-Image Transpose(const Image& src);   // (x, y) -> (y, x)
-Image MirrorY(const Image& src);     // top-bottom mirror
 Image CentreOn(const Image& src, int width, int height);  // on black
 // Copies src into dst at (x, y), skipping pure black source pixels.
 void Overlay(Image& dst, const Image& src, int x, int y);
