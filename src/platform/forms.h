@@ -118,6 +118,9 @@ public:
     // throws std::logic_error, as do the setters below, so a misspelt name
     // fails the first test that runs the code.
     Control& operator[](std::string_view name);
+    // Every control in drawing order (the golden-picture tests walk them).
+    std::vector<Control>& Controls() { return controls_; }
+    const std::vector<Control>& Controls() const { return controls_; }
 
     // Changes that show at the next presentation. Each marks only the
     // control's box as changed, and only when the value really changes.
