@@ -44,7 +44,7 @@ int main() {
     } catch (const platform::EndSignal& end) {
         // Asked to end from outside (kill, Ctrl+C, the terminal closed): keep
         // a better score, skip the farewell box, and end by that signal.
-        if (world) persist::SaveHighScore(*world);
+        if (world) persist::SaveHighScore(world->Sys, world->S.Score, world->S.HighScore);
         world.reset();
         sys.reset();
         platform::EndBySignal(end.Signal);

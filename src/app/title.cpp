@@ -23,7 +23,7 @@ void Form_Load(game::World& w) {
     w.Sys.PlaceForm(w.Form1);
     w.Sys.ShowForm(w.Form1);
     w.Sys.PresentForm(w.Form1);
-    persist::LoadHighScore(w);
+    persist::LoadHighScore(w.Sys, w.S.HighScore);
     w.S.Difficulty = 190;
     w.S.ShipClass = 54;
     w.Store.HGRUND.SetPicture(w.Store.HGRUND1);
@@ -33,7 +33,7 @@ namespace {
 
 void EnterTitle(game::World& w) {
     game::GameState& s = w.S;
-    persist::SaveHighScore(w);
+    persist::SaveHighScore(w.Sys, w.S.Score, w.S.HighScore);
     s.ScrollPos = 0;
     game::WriteHighScoreLabel(w);
     s.ShipX = RoundToI16(w.ScreenScaleWidth() / 2.0 - 25);

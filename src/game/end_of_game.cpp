@@ -11,7 +11,7 @@ void EndGame(World& w) {
     // Timer1.Enabled = False: no level-up on the game-over or title screen.
     s.TimerEnabled = false;
     w.Sys.SetTimerEnabled(false);
-    persist::SaveHighScore(w);
+    persist::SaveHighScore(w.Sys, w.S.Score, w.S.HighScore);
     w.Sound.PlayWav("\\Sound\\explsion.wav");
 
     // Mended: the press that ended the game (or a Return held through its

@@ -142,8 +142,8 @@ std::string HighScorePath(platform::System& sys) {
     return pref + kFileName;
 }
 
-void LoadHighScore(game::World& w) {
-    const std::string path = HighScorePath(w.Sys);
+void LoadHighScore(platform::System& sys, int32_t& highScore) {
+    const std::string path = HighScorePath(sys);
     if (!FileIsThere(path)) return;  // HighScore keeps its value
 
     std::ifstream in(path, std::ios::binary);
@@ -155,16 +155,15 @@ void LoadHighScore(game::World& w) {
     content.resize(static_cast<size_t>(in.gcount()));
     // Empty, no number first, or out of range: HighScore stays, and the file
     // is left alone until a better score is saved.
-    if (const std::optional<int32_t> value = ParseHighScore(content)) w.S.HighScore = *value;
+    if (const std::optional<int32_t> value = ParseHighScore(content)) highScore = *value;
 }
 
-void SaveHighScore(game::World& w) {
-    game::GameState& s = w.S;
+void SaveHighScore(platform::System& sys, int32_t score, int32_t& highScore) {
     // Equal is not better: the file is not touched.
-    if (s.Score <= s.HighScore) return;
-    s.HighScore = s.Score;
-    const std::string path = HighScorePath(w.Sys);
-    if (const int error = WriteAtomically(path, FormatHighScore(s.HighScore)); error != 0)
+    if (score <= highScore) return;
+    highScore = score;
+    const std::string path = HighScorePath(sys);
+    if (const int error = WriteAtomically(path, FormatHighScore(highScore)); error != 0)
         Complain(path, error);
 }
 

@@ -7,14 +7,16 @@
 #include <string>
 #include <string_view>
 
-#include "game/world.h"
+#include "platform/system.h"
 
 namespace persist {
 
-// Reads the stored highscore into HighScore (at start-up).
-void LoadHighScore(game::World& w);
-// Takes a better Score over into HighScore and rewrites the file.
-void SaveHighScore(game::World& w);
+// Reads the stored highscore into highScore (at start-up); a missing or
+// damaged file leaves it as it is.
+void LoadHighScore(platform::System& sys, int32_t& highScore);
+// Takes a better score over into highScore and rewrites the file; an equal
+// or lower score changes nothing.
+void SaveHighScore(platform::System& sys, int32_t score, int32_t& highScore);
 
 // The file's bytes for a value: " 1234 \r\n", "-5 \r\n".
 std::string FormatHighScore(int32_t value);

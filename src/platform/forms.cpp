@@ -7,13 +7,13 @@
 #include <utility>
 #include <vector>
 
-#include "game/arith.h"
+#include "platform/arith.h"
 
 namespace platform {
 
 int FontPixelSize(double points) {
     // 96 dots per inch: 8.25 pt is 11 px, 13.5 pt is 18 px.
-    return game::RoundHalfEven(points * 96.0 / 72.0);
+    return platform::RoundHalfEven(points * 96.0 / 72.0);
 }
 
 namespace {
@@ -24,8 +24,8 @@ bool Windowed(ControlKind k) {
 
 Rect ShapeBoxFromTwips(const Control& c) {
     Rect r = c.Box;
-    r.Y = game::RoundHalfEven(static_cast<double>(c.TopTwips) / kTwipsPerPixel);
-    r.H = game::RoundHalfEven(static_cast<double>(c.HeightTwips) / kTwipsPerPixel);
+    r.Y = platform::RoundHalfEven(static_cast<double>(c.TopTwips) / kTwipsPerPixel);
+    r.H = platform::RoundHalfEven(static_cast<double>(c.HeightTwips) / kTwipsPerPixel);
     return r;
 }
 
@@ -100,8 +100,8 @@ std::vector<std::string> WrapWords(std::string_view caption, int width, const Fo
 // Anti-aliased disc, split along the falling diagonal into two colours (the
 // light and the shaded half of a round 3-D control); sampled 4 x 4 per pixel.
 void Disc(Image& dst, double cx, double cy, double radius, uint32_t upperLeft, uint32_t lowerRight) {
-    const int x0 = game::RoundHalfEven(std::floor(cx - radius)), x1 = game::RoundHalfEven(std::ceil(cx + radius));
-    const int y0 = game::RoundHalfEven(std::floor(cy - radius)), y1 = game::RoundHalfEven(std::ceil(cy + radius));
+    const int x0 = platform::RoundHalfEven(std::floor(cx - radius)), x1 = platform::RoundHalfEven(std::ceil(cx + radius));
+    const int y0 = platform::RoundHalfEven(std::floor(cy - radius)), y1 = platform::RoundHalfEven(std::ceil(cy + radius));
     for (int y = std::max(y0, 0); y < std::min(y1, dst.Height()); ++y) {
         for (int x = std::max(x0, 0); x < std::min(x1, dst.Width()); ++x) {
             int r = 0, g = 0, b = 0, n = 0;

@@ -8,7 +8,7 @@
 #include <emmintrin.h>
 #endif
 
-#include "game/arith.h"
+#include "platform/arith.h"
 #include "platform/forms.h"
 
 namespace platform {
@@ -32,11 +32,11 @@ ScaleChoice ChooseScale(double dpi, int displayW, int displayH, const char* over
 }
 
 int ScreenScale::ScreenFromTwips(double twips) const {
-    return game::RoundHalfEven(twips * S / kTwipsPerPixel);
+    return platform::RoundHalfEven(twips * S / kTwipsPerPixel);
 }
 
 int ScreenScale::TwipsFromScreen(int pixels) const {
-    return game::RoundHalfEven(static_cast<double>(pixels) * kTwipsPerPixel / S);
+    return platform::RoundHalfEven(static_cast<double>(pixels) * kTwipsPerPixel / S);
 }
 
 int ScreenScale::LayoutFromScreen(int pixels) const {

@@ -14,7 +14,7 @@
 #include <thread>
 #include <vector>
 
-#include "game/arith.h"
+#include "platform/arith.h"
 #include "platform/end_signals.h"
 #include "platform/scale.h"
 #include "platform/sdl_audio.h"

@@ -34,7 +34,7 @@ int OpenWebAddress(game::World& w, const std::string& address) {
 
 void ExitGame(game::World& w) {
     w.Sound.CloseMidi();
-    persist::SaveHighScore(w);
+    persist::SaveHighScore(w.Sys, w.S.Score, w.S.HighScore);
     if (AskCredits(w)) OpenWebAddress(w, kHomepage);
     throw platform::ProgramEnd{0};
 }

@@ -108,14 +108,14 @@ protected:
 };
 
 TEST_F(HighScoreFileTest, NoFileMeansZero) {
-    persist::LoadHighScore(w);
+    persist::LoadHighScore(w.Sys, w.S.HighScore);
     EXPECT_EQ(w.S.HighScore, 0);
     EXPECT_TRUE(Names().empty());
 }
 
 TEST_F(HighScoreFileTest, AScoreOf750IsWrittenAsOneLineAndReadBack) {
     w.S.Score = 750;
-    persist::SaveHighScore(w);
+    persist::SaveHighScore(w.Sys, w.S.Score, w.S.HighScore);
     EXPECT_EQ(w.S.HighScore, 750);
     EXPECT_EQ(Content(), std::string(" 750 \r\n"));
     // Written atomically: nothing else is left in the folder.
@@ -124,31 +124,31 @@ TEST_F(HighScoreFileTest, AScoreOf750IsWrittenAsOneLineAndReadBack) {
     platform::FakeSystem other;
     other.SetBasePath(folder_.string() + "/");
     game::World next(other);
-    persist::LoadHighScore(next);
+    persist::LoadHighScore(next.Sys, next.S.HighScore);
     EXPECT_EQ(next.S.HighScore, 750);
 }
 
 TEST_F(HighScoreFileTest, ReadsTheFirstItem) {
     Write("  42");
-    persist::LoadHighScore(w);
+    persist::LoadHighScore(w.Sys, w.S.HighScore);
     EXPECT_EQ(w.S.HighScore, 42);
 
     Write(" 42 \r\n 1000 \r\n");
     w.S.HighScore = 0;
-    persist::LoadHighScore(w);
+    persist::LoadHighScore(w.Sys, w.S.HighScore);
     EXPECT_EQ(w.S.HighScore, 42);
 }
 
 TEST_F(HighScoreFileTest, TheNameMustMatchInLetterCase) {
     Write(" 42 \r\n", "highscore");
-    persist::LoadHighScore(w);
+    persist::LoadHighScore(w.Sys, w.S.HighScore);
     EXPECT_EQ(w.S.HighScore, 0);
 }
 
 TEST_F(HighScoreFileTest, GarbageIsNotReadAndTheFileIsLeftAlone) {
     for (const std::string bad : {"", "garbage\r\n", " 4294967296 \r\n"}) {
         Write(bad);
-        persist::LoadHighScore(w);
+        persist::LoadHighScore(w.Sys, w.S.HighScore);
         EXPECT_EQ(w.S.HighScore, 0) << bad;
         EXPECT_EQ(Content(), bad);
     }
@@ -158,14 +158,14 @@ TEST_F(HighScoreFileTest, AnEqualScoreLeavesTheFileUntouchedOnePointMoreRewrites
     Write(" 500 \r\n");
     Backdate();
     const auto stamp = fs::last_write_time(File());
-    persist::LoadHighScore(w);
+    persist::LoadHighScore(w.Sys, w.S.HighScore);
     w.S.Score = 500;
-    persist::SaveHighScore(w);
+    persist::SaveHighScore(w.Sys, w.S.Score, w.S.HighScore);
     EXPECT_EQ(fs::last_write_time(File()), stamp);
     EXPECT_EQ(Content(), " 500 \r\n");
 
     w.S.Score = 501;
-    persist::SaveHighScore(w);
+    persist::SaveHighScore(w.Sys, w.S.Score, w.S.HighScore);
     EXPECT_EQ(w.S.HighScore, 501);
     EXPECT_EQ(Content(), " 501 \r\n");
     EXPECT_NE(fs::last_write_time(File()), stamp);
@@ -174,19 +174,19 @@ TEST_F(HighScoreFileTest, AnEqualScoreLeavesTheFileUntouchedOnePointMoreRewrites
 TEST_F(HighScoreFileTest, ALowerScoreChangesNothing) {
     w.S.HighScore = 900;
     w.S.Score = 899;
-    persist::SaveHighScore(w);
+    persist::SaveHighScore(w.Sys, w.S.Score, w.S.HighScore);
     EXPECT_EQ(w.S.HighScore, 900);
     EXPECT_TRUE(Names().empty());
 }
 
 TEST_F(HighScoreFileTest, ADirectoryNamedHighscoreIsNeitherReadNorOverwritten) {
     fs::create_directory(File());
-    persist::LoadHighScore(w);
+    persist::LoadHighScore(w.Sys, w.S.HighScore);
     EXPECT_EQ(w.S.HighScore, 0);
 
     w.S.Score = 300;
     ::testing::internal::CaptureStderr();
-    persist::SaveHighScore(w);
+    persist::SaveHighScore(w.Sys, w.S.Score, w.S.HighScore);
     const std::string err = ::testing::internal::GetCapturedStderr();
     EXPECT_EQ(w.S.HighScore, 300);  // kept in memory, the game goes on
     EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1);
@@ -198,7 +198,7 @@ TEST_F(HighScoreFileTest, AFolderThatCannotBeWrittenKeepsTheValueInMemory) {
     sys.SetBasePath((folder_ / "missing" / "").string());
     w.S.Score = 120;
     ::testing::internal::CaptureStderr();
-    persist::SaveHighScore(w);
+    persist::SaveHighScore(w.Sys, w.S.Score, w.S.HighScore);
     const std::string err = ::testing::internal::GetCapturedStderr();
     EXPECT_EQ(w.S.HighScore, 120);
     EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1);
@@ -212,10 +212,10 @@ TEST_F(HighScoreFileTest, AReadOnlyProgramFolderSendsTheFileToThePlayersFolder) 
     EXPECT_EQ(persist::HighScorePath(sys), (pref / "Highscore").string());
 
     w.S.Score = 64;
-    persist::SaveHighScore(w);
+    persist::SaveHighScore(w.Sys, w.S.Score, w.S.HighScore);
     EXPECT_EQ(Content("pref/Highscore"), " 64 \r\n");
     w.S.HighScore = 0;
-    persist::LoadHighScore(w);
+    persist::LoadHighScore(w.Sys, w.S.HighScore);
     EXPECT_EQ(w.S.HighScore, 64);
 
     if (::geteuid() != 0) {  // permission bits do not hold back root
@@ -258,7 +258,7 @@ class ReadWindowTest : public HighScoreFileTest, public ::testing::WithParamInte
 
 TEST_P(ReadWindowTest, LongerThanTheWindowIsDamaged) {
     Write(GetParam().content);
-    persist::LoadHighScore(w);
+    persist::LoadHighScore(w.Sys, w.S.HighScore);
     EXPECT_EQ(w.S.HighScore, GetParam().value);
     EXPECT_EQ(Content(), GetParam().content);
 }
@@ -276,7 +276,7 @@ TEST_F(HighScoreFileTest, SavingLeavesTheUmaskAloneAndHonoursIt) {
     const mode_t before = SetMask(027);
     g_umaskCalls = 0;
     w.S.Score = 900;
-    persist::SaveHighScore(w);
+    persist::SaveHighScore(w.Sys, w.S.Score, w.S.HighScore);
     EXPECT_EQ(g_umaskCalls.load(), 0);
     const mode_t during = SetMask(before);
     EXPECT_EQ(during, 027);
@@ -301,11 +301,11 @@ TEST_F(HighScoreFileTest, AStaleTempFileIsRemovedAFreshOneAndOtherThingsStay) {
     fs::create_symlink(outside, folder_ / ".Highscore.link");
 
     // The loader reads only the file named exactly Highscore.
-    persist::LoadHighScore(w);
+    persist::LoadHighScore(w.Sys, w.S.HighScore);
     EXPECT_EQ(w.S.HighScore, 0);
 
     w.S.Score = 5;
-    persist::SaveHighScore(w);
+    persist::SaveHighScore(w.Sys, w.S.Score, w.S.HighScore);
     EXPECT_EQ(Content(), " 5 \r\n");
     EXPECT_FALSE(fs::exists(folder_ / ".Highscore.a1B2c3"));
     EXPECT_TRUE(fs::exists(folder_ / ".Highscore.4242.0f"));

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "game/arith.h"
+#include "platform/arith.h"
 #include "platform/forms.h"
 #include "platform/scale.h"
 
@@ -75,8 +75,8 @@ struct Places {
 };
 
 Places ScreenPlaces(const ScreenScale& sc, int displayW, int displayH) {
-    const double gameLeft = game::RoundHalfEven((sc.TwipsFromScreen(displayW) - 719.0 * 15) / 2.0);
-    const double gameTop = game::RoundHalfEven((sc.TwipsFromScreen(displayH) - 377.0 * 15) / 2.0);
+    const double gameLeft = platform::RoundHalfEven((sc.TwipsFromScreen(displayW) - 719.0 * 15) / 2.0);
+    const double gameTop = platform::RoundHalfEven((sc.TwipsFromScreen(displayH) - 377.0 * 15) / 2.0);
     const double menuLeft = gameLeft - 312.0 * 15 / 3.0;
     const double menuTop = gameTop - 273.0 * 15 / 3.0;
     return Places{sc.ScreenFromTwips(gameLeft), sc.ScreenFromTwips(gameTop), sc.ScreenFromTwips(menuLeft),
@@ -109,7 +109,7 @@ TEST(ScreenScale, TheGameWindowIsCentredToThePixelAndTheMenuKeepsItsOffsetTimesT
 TEST(ScreenScale, ScaleOneIsTheClassicTwipsToPixels) {
     const ScreenScale one{1};
     for (int twips : {-1560, -7, 0, 7, 8, 22, 23, 4208, 9008, 19200})
-        EXPECT_EQ(one.ScreenFromTwips(twips), game::RoundHalfEven(twips / 15.0)) << twips;
+        EXPECT_EQ(one.ScreenFromTwips(twips), platform::RoundHalfEven(twips / 15.0)) << twips;
     EXPECT_EQ(one.TwipsFromScreen(1280), 19200);
     for (int px : {-3, 0, 5, 311}) EXPECT_EQ(one.LayoutFromScreen(px), px);
     EXPECT_EQ(one.ScreenFromLayout(Rect{10, 20, 312, 273}), (Rect{10, 20, 312, 273}));
@@ -131,14 +131,14 @@ TEST(ScreenScale, TheConfinementCoversExactlyTheMenuWindow) {
         const ScreenScale sc{s};
         for (int w : {1280, 1920, 2560, 2561, 3840, 3841, 5120})
             for (int h : {1024, 1080, 1440, 1441, 2160, 2880}) {
-                const double gameLeft = game::RoundHalfEven((sc.TwipsFromScreen(w) - 719.0 * 15) / 2.0);
-                const double gameTop = game::RoundHalfEven((sc.TwipsFromScreen(h) - 377.0 * 15) / 2.0);
+                const double gameLeft = platform::RoundHalfEven((sc.TwipsFromScreen(w) - 719.0 * 15) / 2.0);
+                const double gameTop = platform::RoundHalfEven((sc.TwipsFromScreen(h) - 377.0 * 15) / 2.0);
                 const double menuLeft = gameLeft - 1560, menuTop = gameTop - 1365;
                 const Rect window{sc.ScreenFromTwips(menuLeft), sc.ScreenFromTwips(menuTop), 312 * s, 273 * s};
-                const int top = game::RoundHalfEven(menuTop / 15);
-                const int bottom = game::RoundHalfEven(4095.0 / 15 + top);
-                const int left = game::RoundHalfEven(menuLeft / 15);
-                const int right = game::RoundHalfEven(4680.0 / 15 + left);
+                const int top = platform::RoundHalfEven(menuTop / 15);
+                const int bottom = platform::RoundHalfEven(4095.0 / 15 + top);
+                const int left = platform::RoundHalfEven(menuLeft / 15);
+                const int right = platform::RoundHalfEven(4680.0 / 15 + left);
                 const Rect clip = sc.ScreenFromLayout(Rect{left, top, right - left, bottom - top});
                 EXPECT_EQ(platform::Intersect(clip, window), window) << s << ": " << w << " x " << h;
                 // And it reaches hardly beyond it (the neighbouring game
@@ -158,8 +158,8 @@ TEST(ScreenScale, TheWholeDisplayStaysTheWholeDisplay) {
         const ScreenScale sc{s};
         for (int w : {1280, 2561, 3840, 3843})
             for (int h : {1024, 1441, 2160, 2163}) {
-                const int right = game::RoundHalfEven(sc.TwipsFromScreen(w) / 15.0);
-                const int bottom = game::RoundHalfEven(sc.TwipsFromScreen(h) / 15.0);
+                const int right = platform::RoundHalfEven(sc.TwipsFromScreen(w) / 15.0);
+                const int bottom = platform::RoundHalfEven(sc.TwipsFromScreen(h) / 15.0);
                 const Rect r = sc.ScreenFromLayout(Rect{0, 0, right, bottom});
                 EXPECT_LE(r.X, 0);
                 EXPECT_LE(r.Y, 0);

@@ -10,7 +10,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "game/arith.h"
+#include "platform/arith.h"
 #include "platform/image.h"
 
 namespace assets::art {
@@ -19,7 +19,7 @@ using platform::Image;
 
 // Float to whole pixel or colour value: ties to even, like every conversion
 // of the game.
-inline int ToInt(double v) { return game::RoundHalfEven(v); }
+inline int ToInt(double v) { return platform::RoundHalfEven(v); }
 // The whole number at or below v.
 inline int FloorInt(float v) {
     int i = ToInt(v);

@@ -4,7 +4,7 @@
 #include <cmath>
 #include <numbers>
 
-#include "game/arith.h"
+#include "platform/arith.h"
 
 namespace assets::sound {
 
@@ -12,7 +12,7 @@ namespace {
 
 constexpr double kTwoPi = 2.0 * std::numbers::pi;
 
-int Samples(double seconds) { return game::RoundHalfEven(seconds * kSampleRate); }
+int Samples(double seconds) { return platform::RoundHalfEven(seconds * kSampleRate); }
 
 // Deterministic white noise in [-1, 1): xorshift64*, fixed seed per effect.
 class Noise {
@@ -169,7 +169,7 @@ std::vector<int16_t> Finish(std::vector<double> signal, double fadeInMs, double 
     for (double s : signal) peak = std::max(peak, std::abs(s));
     const double scale = peak > 0 ? std::pow(10.0, peakDbfs / 20.0) * 32767.0 / peak : 0.0;
     std::vector<int16_t> pcm(signal.size());
-    for (size_t i = 0; i < signal.size(); ++i) pcm[i] = game::RoundToI16(signal[i] * scale);
+    for (size_t i = 0; i < signal.size(); ++i) pcm[i] = platform::RoundToI16(signal[i] * scale);
     return pcm;
 }
 

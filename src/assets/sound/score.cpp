@@ -6,7 +6,7 @@
 #include <map>
 #include <sstream>
 
-#include "game/arith.h"
+#include "platform/arith.h"
 
 namespace assets::sound {
 
@@ -194,12 +194,12 @@ ParsedVoice ParseVoice(const std::string& text, int beatsPerBar, double gate, bo
         if (colon == std::string::npos) fail(token, "expected <pitch>:<beats>");
         double beats = 0;
         if (!ParseNumber(body.substr(colon + 1), &beats) || beats <= 0) fail(token, "bad length");
-        const int64_t length = game::RoundHalfEven(beats * kTicksPerBeat);
+        const int64_t length = platform::RoundHalfEven(beats * kTicksPerBeat);
         if (length <= 0) fail(token, "length too short");
         const std::string pitches = body.substr(0, colon);
         if (pitches != "r") {
             const int64_t sounding =
-                std::max<int64_t>(1, game::RoundHalfEven(static_cast<double>(length) * noteGate));
+                std::max<int64_t>(1, platform::RoundHalfEven(static_cast<double>(length) * noteGate));
             const int vel = std::min(127, velocity + (accent ? 16 : 0));
             for (const std::string& p : Split(pitches, '+')) {
                 int key = 0;
@@ -267,7 +267,7 @@ std::vector<uint8_t> WriteSmf(const Piece& piece) {
                              static_cast<uint8_t>(piece.Minor ? 1 : 0)});
     for (const TempoChange& t : piece.Tempo) {
         if (t.Bpm <= 0 || t.Bar < 0 || t.Bar >= bars) throw ScoreError(piece.Title + ": bad tempo change");
-        const auto usPerBeat = static_cast<uint32_t>(game::RoundHalfEven(60000000.0 / t.Bpm));
+        const auto usPerBeat = static_cast<uint32_t>(platform::RoundHalfEven(60000000.0 / t.Bpm));
         conductor.Meta(t.Bar * barTicks, 0x51,
                        {static_cast<uint8_t>(usPerBeat >> 16), static_cast<uint8_t>(usPerBeat >> 8),
                         static_cast<uint8_t>(usPerBeat)});
@@ -324,12 +324,12 @@ std::string Repeat(const std::string& bars, int times) {
 
 std::string Roll(const std::string& pitch, double beats, int fromVelocity, int toVelocity,
                  double step) {
-    const int strokes = game::RoundHalfEven(beats / step);
+    const int strokes = platform::RoundHalfEven(beats / step);
     const std::string length = ":" + std::to_string(step);
     std::string out;
     for (int i = 0; i < strokes; ++i) {
         const double share = strokes > 1 ? static_cast<double>(i) / (strokes - 1) : 0.0;
-        const int v = game::RoundHalfEven(fromVelocity + (toVelocity - fromVelocity) * share);
+        const int v = platform::RoundHalfEven(fromVelocity + (toVelocity - fromVelocity) * share);
         out += "v" + std::to_string(std::clamp(v, 1, 127)) + " " + pitch + length + " ";
     }
     return out;
