@@ -43,18 +43,11 @@ std::vector<Event> FakeSystem::PollEvents() {
         kept.push_back(e);
     }
     out = std::move(kept);
-    if (timerEnabled_ && now_ >= nextTick_) {
-        out.push_back(Event{Event::Kind::Timer});
-        // Ticks missed meanwhile are not queued up.
-        while (nextTick_ <= now_) nextTick_ += 1000;
-    }
+    if (timer_.TakeTick(now_)) out.push_back(Event{Event::Kind::Timer});
     return out;
 }
 
-void FakeSystem::SetTimerEnabled(bool enabled) {
-    if (enabled && !timerEnabled_) nextTick_ = now_ + 1000;
-    timerEnabled_ = enabled;
-}
+void FakeSystem::SetTimerEnabled(bool enabled) { timer_.SetEnabled(enabled, now_); }
 
 void FakeSystem::StrokeEvents(long poll, std::vector<Event>& out) {
     for (auto it = strokes_.begin(); it != strokes_.end();) {

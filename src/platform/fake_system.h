@@ -79,7 +79,7 @@ public:
         const Image* Target = nullptr;  // the image drawn into
     };
     std::vector<TextDraw> TextDraws;         // every DrawText call in full
-    bool TimerEnabled() const { return timerEnabled_; }
+    bool TimerEnabled() const { return timer_.Enabled(); }
     // The picture of a form's window as last presented, or null before the
     // first presentation.
     const Image* Presented(const Form& form) const {
@@ -141,8 +141,7 @@ private:
     int64_t now_ = 0;
     double timeOfDay_ = 0;
     bool frozenTimeOfDay_ = false;
-    bool timerEnabled_ = false;
-    int64_t nextTick_ = 0;
+    OneSecondTimer timer_;
     MessageBoxResult answer_ = MessageBoxResult::Cancel;
     std::string base_ = "./";
     std::string pref_;

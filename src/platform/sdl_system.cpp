@@ -172,8 +172,7 @@ private:
     SdlPads pads_;                                   // gamepads as a second keyboard
     Image scratch_;  // a scaled picture on its way to a surface of another format
     std::vector<KeyChange> padChanges_;
-    bool timerEnabled_ = false;
-    int64_t nextTick_ = 0;
+    OneSecondTimer timer_;
 
     bool frameEpochSet_ = false;
     std::chrono::steady_clock::time_point frameEpoch_;
@@ -609,21 +608,11 @@ std::vector<Event> SdlSystem::PollEvents() {
 
     if (closing) out.push_back(Event{Event::Kind::Close});
 
-    if (timerEnabled_) {
-        const int64_t now = NowMs();
-        if (now >= nextTick_) {
-            out.push_back(Event{Event::Kind::Timer});
-            // Ticks missed meanwhile are not queued up.
-            while (nextTick_ <= now) nextTick_ += 1000;
-        }
-    }
+    if (timer_.Enabled() && timer_.TakeTick(NowMs())) out.push_back(Event{Event::Kind::Timer});
     return out;
 }
 
-void SdlSystem::SetTimerEnabled(bool enabled) {
-    if (enabled && !timerEnabled_) nextTick_ = NowMs() + 1000;
-    timerEnabled_ = enabled;
-}
+void SdlSystem::SetTimerEnabled(bool enabled) { timer_.SetEnabled(enabled, NowMs()); }
 
 bool SdlSystem::KeyDownNow(int vk) {
     int count = 0;

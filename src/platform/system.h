@@ -40,6 +40,28 @@ struct Event {
     int X = 0, Y = 0;
 };
 
+// The one-second timer as both platforms keep it: a tick is due each whole
+// second after it was switched on, at most one is pending, and ticks missed
+// meanwhile are not queued up.
+class OneSecondTimer {
+public:
+    void SetEnabled(bool enabled, int64_t nowMs) {
+        if (enabled && !enabled_) next_ = nowMs + 1000;
+        enabled_ = enabled;
+    }
+    bool Enabled() const { return enabled_; }
+    // True when a tick is due at nowMs; the tick is taken.
+    bool TakeTick(int64_t nowMs) {
+        if (!enabled_ || nowMs < next_) return false;
+        while (next_ <= nowMs) next_ += 1000;
+        return true;
+    }
+
+private:
+    bool enabled_ = false;
+    int64_t next_ = 0;
+};
+
 enum class MessageBoxResult : int { Ok = 1, Cancel = 2 };
 
 class System : public TextRenderer {

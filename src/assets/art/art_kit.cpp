@@ -57,12 +57,6 @@ float SmoothCell(uint64_t seed, int ix, int iy, float tx, float ty) {
     return top + (bottom - top) * ty;
 }
 
-// Value noise on a unit lattice without wrapping.
-float Noise(uint64_t seed, float x, float y) {
-    int ix = FloorInt(x), iy = FloorInt(y);
-    float tx = x - static_cast<float>(ix), ty = y - static_cast<float>(iy);
-    return SmoothCell(seed, ix, iy, tx, ty);
-}
 }  // namespace
 
 namespace {
@@ -86,19 +80,6 @@ float PixelFbm(uint64_t seed, int x, int y, int cellX, int cellY, int octaves, f
         weight *= gain;
         cx = std::max(cx / 2, 1);
         cy = std::max(cy / 2, 1);
-    }
-    return sum / norm;
-}
-
-float Fbm(uint64_t seed, float x, float y, int octaves, float gain) {
-    float sum = 0, weight = 1, norm = 0, scale = 1;
-    for (int o = 0; o < octaves; ++o) {
-        // Each octave is shifted a little so lattice lines do not stack up.
-        sum += weight * Noise(seed + static_cast<uint64_t>(o) * 7919, x * scale + 0.37f * static_cast<float>(o),
-                              y * scale + 0.61f * static_cast<float>(o));
-        norm += weight;
-        weight *= gain;
-        scale *= 2.f;
     }
     return sum / norm;
 }

@@ -123,11 +123,6 @@ private:
 // pictures painted pixel by pixel.
 float PixelFbm(uint64_t seed, int x, int y, int cellX, int cellY, int octaves, float gain = 0.5f);
 
-// Fractal sum of value noise: `octaves` layers, each at half the cell size
-// and `gain` times the weight of the one before. Not periodic; for pictures
-// that sit well inside their frame.
-float Fbm(uint64_t seed, float x, float y, int octaves, float gain = 0.5f);
-
 // The mask rule: black where the sprite is opaque (any non-black pixel),
 // white where the background shows.
 Image MaskOf(const Image& sprite);
