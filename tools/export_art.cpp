@@ -112,6 +112,15 @@ Image ContactSheet(const std::vector<Cell>& cells, int maxWidth) {
 // A playfield as the game composes it: the background from the working
 // strip (two copies where it wraps), then ship, enemies, shots, an explosion
 // and a power-up, each through its mask with the game's own DrawMasked.
+// The playfield showing the strip from column `scroll` on, wrapping at its
+// end as the scroller does.
+void ShowStrip(game::World& w, const Image& strip, int scroll) {
+    const int first = strip.Width() - scroll;
+    platform::BitBlt(w.Screen, 0, 0, first, game::kScreenHeight, strip, scroll, 0, platform::Rop::SrcCopy);
+    platform::BitBlt(w.Screen, first, 0, game::kScreenWidth - first, game::kScreenHeight, strip, 0, 0,
+                     platform::Rop::SrcCopy);
+}
+
 Image MockPlayfield() {
     platform::FakeSystem sys;
     game::World w(sys);
@@ -119,10 +128,7 @@ Image MockPlayfield() {
     st.HGRUND.SetPicture(st.HGRUND1.Image());
     const Image& strip = st.HGRUND.Image();
     const int scroll = 1452;  // the gas giant, and the wrap from column 1999 to 0
-    const int first = strip.Width() - scroll;
-    platform::BitBlt(w.Screen, 0, 0, first, game::kScreenHeight, strip, scroll, 0, platform::Rop::SrcCopy);
-    platform::BitBlt(w.Screen, first, 0, game::kScreenWidth - first, game::kScreenHeight, strip, 0, 0,
-                     platform::Rop::SrcCopy);
+    ShowStrip(w, strip, scroll);
 
     auto draw = [&](const assets::Entry& sprite, const assets::Entry& mask, int x, int y) {
         render::DrawMasked(w, sprite, mask, static_cast<int16_t>(x), static_cast<int16_t>(y));
@@ -167,10 +173,7 @@ Image CrowdedField(const Image& strip, int scroll) {
     platform::FakeSystem sys;
     game::World w(sys);
     assets::SpriteStore& st = w.Store;
-    const int first = strip.Width() - scroll;
-    platform::BitBlt(w.Screen, 0, 0, first, game::kScreenHeight, strip, scroll, 0, platform::Rop::SrcCopy);
-    platform::BitBlt(w.Screen, first, 0, game::kScreenWidth - first, game::kScreenHeight, strip, 0, 0,
-                     platform::Rop::SrcCopy);
+    ShowStrip(w, strip, scroll);
     auto draw = [&](const assets::Entry& sprite, const assets::Entry& mask, int x, int y) {
         render::DrawMasked(w, sprite, mask, static_cast<int16_t>(x), static_cast<int16_t>(y));
     };

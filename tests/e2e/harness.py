@@ -338,6 +338,14 @@ class Game:
         self.x("xdotool", "windowfocus", box)
         self.key(key, hold)
 
+    def leave_from_title(self):
+        """Escape on the title screen, "Abbrechen" on the farewell box: the
+        program must end with status 0."""
+        self.key("Escape")
+        self.answer_box(self.wait_box("Bye"), "Escape")
+        if self.wait_exit(10) != 0:
+            raise E2EError("exit status %d" % self.proc.returncode)
+
     def click_control(self, window, box):
         """Clicks the centre of a control; box is (left, top, width, height)
         inside the window, as the layout tables give it."""

@@ -36,10 +36,7 @@ def run(highscore):
         g.end_game()
         if label7(g, gx, gy).data != title.data:
             raise E2EError("the highscore label changed after a game without points")
-        g.key("Escape")
-        g.answer_box(g.wait_box("Bye"), "Escape")
-        if g.wait_exit(10) != 0:
-            raise E2EError("exit status %d" % g.proc.returncode)
+        g.leave_from_title()
         after = harness.file_state(g.highscore_path()) if os.path.exists(g.highscore_path()) else None
         return harness.white_pixels(title), before, after
 

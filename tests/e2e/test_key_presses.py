@@ -44,10 +44,7 @@ def test():
                 title_stays(g, "the %s that left the game-over screen" % leave)
                 print("  presses of %.2f s, game-over left by %s: %.1f s" % (hold, leave, time.time() - started))
         # Escape on the title: the farewell box, and the program ends.
-        g.key("Escape")
-        g.answer_box(g.wait_box("Bye"), "Escape")
-        if g.wait_exit(10) != 0:
-            raise E2EError("exit status %d" % g.proc.returncode)
+        g.leave_from_title()
 
 
 if __name__ == "__main__":

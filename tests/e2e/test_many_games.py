@@ -35,10 +35,7 @@ def test():
         if growth > ALLOWED_GROWTH_KIB:
             raise E2EError("VmRSS grew by %d KiB between round 5 and round %d" % (growth, ROUNDS))
         # And the program still leaves cleanly.
-        g.key("Escape")
-        g.answer_box(g.wait_box("Bye"), "Escape")
-        if g.wait_exit(10) != 0:
-            raise E2EError("exit status %d" % g.proc.returncode)
+        g.leave_from_title()
 
 
 if __name__ == "__main__":
