@@ -156,6 +156,7 @@ class Game:
 
     def __init__(self, highscore=None, sound=True, audio_driver="disk", extra_env=None,
                  binary=None, screen="1280x1024", dpi=None, resources=None):
+        self.xvfb_args = (screen, dpi, resources)
         self.xvfb = Xvfb(screen=screen, dpi=dpi, resources=resources)
         self.wm = window_manager()
         self.folder = tempfile.mkdtemp(prefix="kometrix e2e ")
@@ -184,11 +185,27 @@ class Game:
 
     # --- life cycle -------------------------------------------------------
     def start(self):
-        self.stderr_path = os.path.join(self.folder, "stderr.txt")
-        self.stderr_file = open(self.stderr_path, "w")
-        self.proc = subprocess.Popen([self.binary], env=self.env, stdin=subprocess.DEVNULL,
-                                     stdout=subprocess.DEVNULL, stderr=self.stderr_file)
-        self.game_window = self.wait_window("^Kometrix$")
+        for attempt in range(2):
+            self.stderr_path = os.path.join(self.folder, "stderr.txt")
+            self.stderr_file = open(self.stderr_path, "w")
+            self.proc = subprocess.Popen([self.binary], env=self.env, stdin=subprocess.DEVNULL,
+                                         stdout=subprocess.DEVNULL, stderr=self.stderr_file)
+            try:
+                self.game_window = self.wait_window("^Kometrix$")
+                break
+            except E2EError:
+                # Now and then, on a busy machine, a fresh Xvfb on a display
+                # number that was just given up refuses the first client
+                # (the game then says "cannot open the display" and ends,
+                # as it should). That is the test's X server, not the game:
+                # start on a new server once.
+                if attempt == 1 or self.proc.poll() is None or "cannot open the display" not in self.stderr():
+                    raise
+                print("harness: the X server refused the game; starting on a new one")
+                self.stderr_file.close()
+                self.xvfb.stop()
+                self.xvfb = Xvfb(screen=self.xvfb_args[0], dpi=self.xvfb_args[1], resources=self.xvfb_args[2])
+                self.env["DISPLAY"] = self.xvfb.display
         self.check_managed()
         return self
 
