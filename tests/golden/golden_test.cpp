@@ -25,6 +25,7 @@
 #include "golden/png_io.h"
 #include "platform/fake_system.h"
 #include "platform/sdl_text.h"
+#include "png_writer.h"
 #include "ui/menus.h"
 
 namespace {
@@ -111,7 +112,7 @@ Image DifferencePicture(const Image& actual, const Image& expected) {
 void ExpectMatchesGolden(const Image& actual, const std::string& name) {
     const fs::path golden = GoldenDir() / (name + ".png");
     if (Updating()) {
-        ASSERT_TRUE(golden::WritePng(golden.string(), actual)) << "cannot write " << golden;
+        ASSERT_TRUE(tools::WritePng(golden.string(), actual)) << "cannot write " << golden;
         std::printf("golden picture written: %s\n", golden.string().c_str());
         return;
     }
@@ -125,14 +126,14 @@ void ExpectMatchesGolden(const Image& actual, const std::string& name) {
     Image expected;
     std::string error;
     if (!golden::ReadPng(golden.string(), expected, &error)) {
-        golden::WritePng(actualPath.string(), actual);
+        tools::WritePng(actualPath.string(), actual);
         FAIL() << "no golden picture (" << error << "); the actual one is " << actualPath
                << "; scripts/update-golden writes the golden pictures";
     }
     const Difference d = Compare(actual, expected);
     if (d.Pixels == 0) return;
-    golden::WritePng(actualPath.string(), actual);
-    golden::WritePng(diffPath.string(), DifferencePicture(actual, expected));
+    tools::WritePng(actualPath.string(), actual);
+    tools::WritePng(diffPath.string(), DifferencePicture(actual, expected));
     ADD_FAILURE() << name << ": " << d.Pixels << " pixels differ from " << golden << " (largest channel difference "
                   << d.Largest << ", within x " << d.Bounds.X << ".." << d.Bounds.X + d.Bounds.W - 1 << ", y "
                   << d.Bounds.Y << ".." << d.Bounds.Y + d.Bounds.H - 1 << ")" << "\n  actual:     " << actualPath

@@ -1,4 +1,5 @@
-// Reading and writing the golden pictures as PNG files (libpng), 8-bit RGB.
+// Reading the golden pictures from PNG files (libpng); they are written with
+// the tools' own writer (tools/png_writer.h).
 #pragma once
 
 #include <string>
@@ -10,7 +11,5 @@ namespace golden {
 // False (with the reason in *error) when the file cannot be read or is not
 // a PNG; any PNG is accepted and turned into RGB without alpha.
 bool ReadPng(const std::string& path, platform::Image& image, std::string* error);
-// False when the file cannot be written.
-bool WritePng(const std::string& path, const platform::Image& image);
 
 }  // namespace golden
