@@ -104,11 +104,21 @@ class MeasureError(RuntimeError):
 
 class Xvfb(harness.Xvfb):
     """The end-to-end tests' X server, with a black root window (-br) so
-    that the first frame stands out against it."""
+    that the first frame stands out against it.
+
+    An X server with no client left resets itself: it drops its resources
+    and compiles its keymap anew (some 50 ms on this machine). The set-up
+    (`xset`) is such a client, so a program started right after it would
+    wait for that reset inside its own connection, ours and the peer's
+    alike. A desktop's X server never resets while its window manager is
+    connected, so by default the server is told not to (-noreset);
+    --server-reset measures the old way."""
+
+    reset = False
 
     def __init__(self):
         try:
-            super().__init__(extra_args=("-br",))
+            super().__init__(extra_args=("-br",) if Xvfb.reset else ("-br", "-noreset"))
         except harness.E2EError as e:
             raise MeasureError(str(e)) from e
 
@@ -881,8 +891,11 @@ def main():
     p.add_argument("--frames", action="store_true",
                    help="print the longest gaps between presented frames from start-up through a game "
                         "and back to the title, with the music off and on (see the top of this file)")
+    p.add_argument("--server-reset", action="store_true",
+                   help="let the X server reset when its set-up client leaves, as before (see Xvfb)")
     p.add_argument("--json", help="also write every run and the summary to this file")
     args = p.parse_args()
+    Xvfb.reset = args.server_reset
     args.build = os.path.abspath(args.build)
     for tool in ["Xvfb", "xdotool", "xwininfo", "import"]:
         if shutil.which(tool) is None:

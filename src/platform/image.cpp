@@ -21,16 +21,74 @@ Rect Union(const Rect& a, const Rect& b) {
 }
 
 Image::Image(int w, int h, uint32_t fill)
-    : w_(std::max(w, 0)), h_(std::max(h, 0)),
-      px_(static_cast<size_t>(std::max(w, 0)) * static_cast<size_t>(std::max(h, 0)), fill & 0xFFFFFF) {}
+    : w_(std::max(w, 0)), h_(std::max(h, 0)), stride_(w_),
+      px_(static_cast<size_t>(w_) * static_cast<size_t>(h_), fill & 0xFFFFFF), data_(px_.data()) {}
+
+Image Image::View(uint32_t* pixels, int w, int h, int stride) {
+    Image v;
+    if (pixels == nullptr || w <= 0 || h <= 0 || stride < w) return v;
+    v.w_ = w;
+    v.h_ = h;
+    v.stride_ = stride;
+    v.data_ = pixels;
+    return v;
+}
+
+void Image::CopyFrom(const Image& other) {
+    w_ = other.w_;
+    h_ = other.h_;
+    stride_ = w_;
+    px_.resize(static_cast<size_t>(w_) * static_cast<size_t>(h_));
+    data_ = px_.data();
+    for (int y = 0; y < h_; ++y) std::memcpy(Row(y), other.Row(y), static_cast<size_t>(w_) * sizeof(uint32_t));
+}
+
+Image::Image(const Image& other) { CopyFrom(other); }
+
+Image& Image::operator=(const Image& other) {
+    if (this != &other) CopyFrom(other);
+    return *this;
+}
+
+Image::Image(Image&& other) noexcept
+    : w_(other.w_), h_(other.h_), stride_(other.stride_), px_(std::move(other.px_)), data_(other.data_) {
+    other.w_ = other.h_ = 0;
+    other.stride_ = 0;
+    other.px_.clear();
+    other.data_ = nullptr;
+}
+
+Image& Image::operator=(Image&& other) noexcept {
+    if (this != &other) {
+        w_ = other.w_;
+        h_ = other.h_;
+        stride_ = other.stride_;
+        px_ = std::move(other.px_);
+        data_ = other.data_;  // a moved vector keeps its buffer
+        other.w_ = other.h_ = 0;
+        other.stride_ = 0;
+        other.px_.clear();
+        other.data_ = nullptr;
+    }
+    return *this;
+}
+
+bool operator==(const Image& a, const Image& b) {
+    if (a.w_ != b.w_ || a.h_ != b.h_) return false;
+    for (int y = 0; y < a.h_; ++y)
+        if (std::memcmp(a.Row(y), b.Row(y), static_cast<size_t>(a.w_) * sizeof(uint32_t)) != 0) return false;
+    return true;
+}
 
 void Image::Reset(int w, int h, uint32_t fill) {
     w_ = std::max(w, 0);
     h_ = std::max(h, 0);
+    stride_ = w_;
     px_.assign(static_cast<size_t>(w_) * static_cast<size_t>(h_), fill & 0xFFFFFF);
+    data_ = px_.data();
 }
 
-void Image::Fill(uint32_t c) { std::fill(px_.begin(), px_.end(), c & 0xFFFFFF); }
+void Image::Fill(uint32_t c) { FillRect(Rect{0, 0, w_, h_}, c); }
 
 void Image::FillRect(Rect r, uint32_t c) {
     Rect cl = Intersect(r, Rect{0, 0, w_, h_});

@@ -49,33 +49,50 @@ class Image {
 public:
     Image() = default;
     Image(int w, int h, uint32_t fill = kBlack);
+    // Pixels that belong to someone else (a window's own surface), `stride`
+    // pixels from one row to the next. The view draws into them directly; it
+    // must not outlive them. A copy of a view owns its pixels.
+    static Image View(uint32_t* pixels, int w, int h, int stride);
+
+    Image(const Image& other);
+    Image& operator=(const Image& other);
+    Image(Image&& other) noexcept;
+    Image& operator=(Image&& other) noexcept;
+    ~Image() = default;
 
     int Width() const { return w_; }
     int Height() const { return h_; }
     bool Empty() const { return w_ <= 0 || h_ <= 0; }
 
-    uint32_t At(int x, int y) const { return px_[static_cast<std::size_t>(y) * w_ + x]; }
-    void Set(int x, int y, uint32_t c) { px_[static_cast<std::size_t>(y) * w_ + x] = c & 0xFFFFFF; }
+    uint32_t At(int x, int y) const { return Row(y)[x]; }
+    void Set(int x, int y, uint32_t c) { Row(y)[x] = c & 0xFFFFFF; }
     // Bounds-checked variant for drawing code; outside pixels are ignored.
     void Plot(int x, int y, uint32_t c) {
         if (x >= 0 && y >= 0 && x < w_ && y < h_) Set(x, y, c);
     }
 
-    uint32_t* Row(int y) { return px_.data() + static_cast<std::size_t>(y) * w_; }
-    const uint32_t* Row(int y) const { return px_.data() + static_cast<std::size_t>(y) * w_; }
+    uint32_t* Row(int y) { return data_ + static_cast<std::ptrdiff_t>(y) * stride_; }
+    const uint32_t* Row(int y) const { return data_ + static_cast<std::ptrdiff_t>(y) * stride_; }
+    // All pixels row after row, without gaps: only for images that own them.
     uint32_t* Data() { return px_.data(); }
     const uint32_t* Data() const { return px_.data(); }
 
     void Fill(uint32_t c);
-    // Take a new size and fill it, reusing the memory already held.
+    // Take a new size and fill it, reusing the memory already held (a view
+    // becomes an image of its own).
     void Reset(int w, int h, uint32_t fill);
     void FillRect(Rect r, uint32_t c);  // clipped
 
-    friend bool operator==(const Image&, const Image&) = default;
+    // Same size and same pixels.
+    friend bool operator==(const Image& a, const Image& b);
 
 private:
+    void CopyFrom(const Image& other);
+
     int w_ = 0, h_ = 0;
-    std::vector<uint32_t> px_;
+    std::ptrdiff_t stride_ = 0;  // pixels from one row to the next
+    std::vector<uint32_t> px_;   // the pixels, when they are our own
+    uint32_t* data_ = nullptr;   // the first row: px_.data() or borrowed
 };
 
 // The BitBlt of the rules: combine the w x h rectangle at (sx, sy) of src

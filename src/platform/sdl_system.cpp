@@ -6,6 +6,7 @@
 #include <array>
 #include <atomic>
 #include <chrono>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -77,8 +78,12 @@ struct Window {
     bool main = false;   // the game window
     bool shown = false;
     int x = 0, y = 0;    // the place last set, screen pixels
-    Image back;          // the composed picture, the form's inner size (layout pixels)
-    Region pending;      // parts of `back` not yet on the window surface
+    // The composed picture, the form's inner size (layout pixels), when it
+    // cannot be composed on the window's own surface (a scaled window, or a
+    // surface of another pixel format); empty otherwise.
+    Image back;
+    Region pending;  // composed parts not yet handed to the window system
+    Rect Whole() const { return Rect{0, 0, form->Width(), form->Height()}; }
 };
 
 class SdlSystem final : public System {
@@ -152,13 +157,26 @@ private:
     Window* FindById(Uint32 id);
     bool Place(Window& w);
     void Present(Window& w);
-    void Blit(Window& w);
+    Image SurfaceView(Window& w);
+    void Blit(Window& w, SDL_Surface* direct);
+    bool CopyToSurface(Window& w, SDL_Surface* s, const Rect* parts, int n);
     void Activate(Window* w);
     void ApplyFocus();
     SDL_DisplayMode DisplaySize();
     bool KeyDownNow(int vk);
     bool KeyHeld(int vk);
     void ReleaseIgnoredKeys();
+    void Pump() {
+        SDL_PumpEvents();
+        pumpedAt_ = NowNs();
+    }
+    static int64_t NowNs() {
+        return std::chrono::duration_cast<std::chrono::nanoseconds>(
+                   std::chrono::steady_clock::now().time_since_epoch())
+            .count();
+    }
+    static constexpr int64_t kFreshPumpNs = 2'000'000;
+    int64_t pumpedAt_ = INT64_MIN / 2;  // when the events were last fetched
     void ApplyClip(bool force);
     void LiftClip();
     void ReportOnce(bool& reported, const char* what);
@@ -304,7 +322,6 @@ void SdlSystem::AddForm(Form& form) {
     w->main = windows_.empty();
     w->x = scale_.ScreenFromTwips(form.Left);
     w->y = scale_.ScreenFromTwips(form.Top);
-    w->back = Image(form.Width(), form.Height(), kBlack);
 
     // Menu windows are pop-ups: placed exactly where we say, kept out of the
     // task list, and not given the focus by a window manager on their own.
@@ -361,7 +378,7 @@ void SdlSystem::ShowForm(Form& form) {
         // A shown window becomes the active one, as a freshly shown form is.
         Activate(w);
         ApplyFocus();
-        w->pending.Add(Rect{0, 0, w->back.Width(), w->back.Height()});
+        w->pending.Add(w->Whole());
         Present(*w);
         if (clipWanted_) ApplyClip(false);
     } else if (moved && w->sdl) {
@@ -398,23 +415,53 @@ void SdlSystem::PresentForm(Form& form) {
 }
 
 void SdlSystem::Present(Window& w) {
+    if (Image view = SurfaceView(w); !view.Empty()) {
+        w.pending.Add(Compose(*w.form, view, *this));
+        if (w.shown) Blit(w, SDL_GetWindowSurface(w.sdl));
+        return;
+    }
+    if (w.back.Width() != w.form->Width() || w.back.Height() != w.form->Height()) {
+        w.back = Image(w.form->Width(), w.form->Height(), kBlack);
+        w.form->InvalidateAll();
+    }
     w.pending.Add(Compose(*w.form, w.back, *this));
-    if (w.shown) Blit(w);
+    if (w.shown) Blit(w, nullptr);
 }
 
-// Puts the pending parts of the back image on the window surface, each
-// changed rectangle on its own (the playfield and a bar of the side panel
-// are two small copies, not one across the window), every layout pixel an
-// S x S square of screen pixels.
-void SdlSystem::Blit(Window& w) {
-    if (w.pending.Empty() || !w.sdl) return;
+// The window's own surface as an image to compose on, when its pixels are
+// ours as they are (0x00RRGGBB, one screen pixel a layout pixel): one copy
+// of every changed pixel fewer than composing aside and copying it over.
+// Empty when the window needs its picture composed aside.
+Image SdlSystem::SurfaceView(Window& w) {
+    if (scale_.S != 1 || !w.sdl) return {};
     SDL_Surface* s = SDL_GetWindowSurface(w.sdl);
+    if (!s || s->format->format != SDL_PIXELFORMAT_RGB888 || SDL_MUSTLOCK(s) || !s->pixels) return {};
+    // A surface SDL made anew (after a resize, say) holds nothing of ours
+    // yet: it gets all of the form. Our mark on it tells the two apart.
+    if (s->userdata != &w) {
+        s->userdata = &w;
+        w.form->InvalidateAll();
+        w.back = Image();
+    }
+    return Image::View(static_cast<uint32_t*>(s->pixels), std::min(s->w, w.form->Width()),
+                       std::min(s->h, w.form->Height()), s->pitch / 4);
+}
+
+// Hands the pending parts to the window system, each changed rectangle on
+// its own (the playfield and a bar of the side panel are two small updates,
+// not one across the window). Composed aside (`direct` null), they are first
+// copied onto the window surface, every layout pixel an S x S square of
+// screen pixels.
+void SdlSystem::Blit(Window& w, SDL_Surface* direct) {
+    if (w.pending.Empty() || !w.sdl) return;
+    SDL_Surface* s = direct ? direct : SDL_GetWindowSurface(w.sdl);
     if (!s) {
         ReportOnce(reportedSurface_, "cannot draw into a window");
         return;
     }
-    const int k = scale_.S;
-    const Rect bounds{0, 0, std::min(s->w / k, w.back.Width()), std::min(s->h / k, w.back.Height())};
+    const int k = direct ? 1 : scale_.S;
+    const Rect bounds = Intersect(direct ? w.Whole() : Rect{0, 0, w.back.Width(), w.back.Height()},
+                                  Rect{0, 0, s->w / k, s->h / k});
     std::array<Rect, Region::kMaxRects> parts{};
     int n = 0;
     for (const Rect& p : w.pending.Rects) {
@@ -423,13 +470,30 @@ void SdlSystem::Blit(Window& w) {
     }
     w.pending.Clear();
     if (n == 0) return;
+    if (!direct && !CopyToSurface(w, s, parts.data(), n)) return;
+    std::array<SDL_Rect, Region::kMaxRects> rects{};
+    for (int i = 0; i < n; ++i) {
+        const Rect& r = parts[static_cast<size_t>(i)];
+        rects[static_cast<size_t>(i)] = SDL_Rect{r.X * k, r.Y * k, r.W * k, r.H * k};
+    }
+    if (SDL_UpdateWindowSurfaceRects(w.sdl, rects.data(), n) != 0) {
+        // The surface went away (a resize, say): show all of it next time.
+        ReportOnce(reportedUpdate_, "cannot update a window");
+        w.pending.Add(w.Whole());
+    }
+}
+
+// Copies composed-aside parts onto the window surface, scaled and in the
+// surface's pixel format. False (said once) when the surface refused.
+bool SdlSystem::CopyToSurface(Window& w, SDL_Surface* s, const Rect* parts, int n) {
+    const int k = scale_.S;
     if (SDL_MUSTLOCK(s) && SDL_LockSurface(s) != 0) {
         ReportOnce(reportedSurface_, "cannot draw into a window");
-        return;
+        return false;
     }
     int rc = 0;
     for (int i = 0; i < n && rc == 0; ++i) {
-        const Rect& r = parts[static_cast<size_t>(i)];
+        const Rect& r = parts[i];
         auto* dst = static_cast<uint8_t*>(s->pixels) + static_cast<std::ptrdiff_t>(r.Y) * k * s->pitch +
                     static_cast<std::ptrdiff_t>(r.X) * k * s->format->BytesPerPixel;
         if (s->format->format == SDL_PIXELFORMAT_RGB888) {
@@ -450,18 +514,9 @@ void SdlSystem::Blit(Window& w) {
     if (SDL_MUSTLOCK(s)) SDL_UnlockSurface(s);
     if (rc != 0) {
         ReportOnce(reportedSurface_, "cannot draw into a window");
-        return;
+        return false;
     }
-    std::array<SDL_Rect, Region::kMaxRects> rects{};
-    for (int i = 0; i < n; ++i) {
-        const Rect& r = parts[static_cast<size_t>(i)];
-        rects[static_cast<size_t>(i)] = SDL_Rect{r.X * k, r.Y * k, r.W * k, r.H * k};
-    }
-    if (SDL_UpdateWindowSurfaceRects(w.sdl, rects.data(), n) != 0) {
-        // The surface went away (a resize, say): show all of it next time.
-        ReportOnce(reportedUpdate_, "cannot update a window");
-        w.pending.Add(Rect{0, 0, w.back.Width(), w.back.Height()});
-    }
+    return true;
 }
 
 void SdlSystem::Activate(Window* w) {
@@ -513,7 +568,7 @@ std::vector<Event> SdlSystem::PollEvents() {
     ThrowIfEndSignal();
     std::vector<Event> out;
     bool closing = false;
-    SDL_PumpEvents();
+    Pump();
     // Once through what is queued now; whatever arrives meanwhile waits for
     // the next call.
     SDL_Event batch[32];
@@ -534,7 +589,7 @@ std::vector<Event> SdlSystem::PollEvents() {
                             break;
                         case SDL_WINDOWEVENT_EXPOSED:
                         case SDL_WINDOWEVENT_SIZE_CHANGED:
-                            w->pending.Add(Rect{0, 0, w->back.Width(), w->back.Height()});
+                            w->pending.Add(w->Whole());
                             break;
                         case SDL_WINDOWEVENT_FOCUS_GAINED:
                         case SDL_WINDOWEVENT_SHOWN:
@@ -626,7 +681,10 @@ bool SdlSystem::KeyDownNow(int vk) {
 
 int16_t SdlSystem::GetAsyncKeyState(int vk) {
     if (vk <= 0 || vk > 255) return 0;
-    SDL_PumpEvents();  // brings the key state and the latch up to date
+    // Brings the key state and the latch up to date, unless that was done a
+    // moment ago (the query right after a pass's events): one trip to the
+    // X server fewer per pass, a key's news at most a pass later.
+    if (NowNs() - pumpedAt_ > kFreshPumpNs) Pump();
     ReleaseIgnoredKeys();
     const bool pressed = latched_[vk].exchange(false);
     const bool down = !ignored_[vk].load() && (KeyDownNow(vk) || pads_.Down(vk));
@@ -637,7 +695,7 @@ int16_t SdlSystem::GetAsyncKeyState(int vk) {
 }
 
 void SdlSystem::FlushKeys() {
-    SDL_PumpEvents();
+    Pump();
     SDL_FlushEvents(SDL_KEYDOWN, SDL_KEYUP);
     pads_.Forget();
     for (auto& l : latched_) l.store(false);
@@ -650,7 +708,7 @@ int SDLCALL DropKeyDowns(void* vk, SDL_Event* event) {
 
 void SdlSystem::ForgetKeyPress(int vk) {
     if (vk <= 0 || vk > 255) return;
-    SDL_PumpEvents();  // everything pressed until now is in the queue
+    Pump();  // everything pressed until now is in the queue
     SDL_FilterEvents(&DropKeyDowns, &vk);
     latched_[vk].store(false);
     ignored_[vk].store(KeyHeld(vk));
@@ -737,7 +795,7 @@ void SdlSystem::ApplyClip(bool force) {
         Window* w = *it;
         if (!w->shown || !w->sdl) continue;
         const Rect part = Intersect(
-            Rect{w->x, w->y, w->back.Width() * scale_.S, w->back.Height() * scale_.S}, clipRequest_);
+            Rect{w->x, w->y, w->form->Width() * scale_.S, w->form->Height() * scale_.S}, clipRequest_);
         if (!part.Empty()) {
             best = w;
             bestPart = part;
@@ -750,7 +808,7 @@ void SdlSystem::ApplyClip(bool force) {
         if (inFront) break;
         if (!w->shown || !w->sdl) continue;
         const Rect part = Intersect(
-            Rect{w->x, w->y, w->back.Width() * scale_.S, w->back.Height() * scale_.S}, clipRequest_);
+            Rect{w->x, w->y, w->form->Width() * scale_.S, w->form->Height() * scale_.S}, clipRequest_);
         if (part.Empty()) continue;
         const long long area = static_cast<long long>(part.W) * part.H;
         // A window that holds the whole rectangle wins; the topmost (most

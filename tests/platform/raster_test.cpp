@@ -162,4 +162,45 @@ TEST(Image, FillRectClipsAndKeepsColourBitsOnly) {
     EXPECT_EQ(img, FromRows({{0, 0, 0}, {0x123456, 0x123456, 0}}));
 }
 
+// A view draws into pixels it does not own, row by row at their stride,
+// and never past a row's end into the gap that follows it.
+TEST(Image, ViewDrawsIntoBorrowedRowsAndLeavesTheGapsAlone) {
+    constexpr uint32_t kGap = 0xABCDEF;
+    std::vector<uint32_t> pixels(5 * 3, kGap);  // 3 rows, 3 pixels used of 5
+    Image view = Image::View(pixels.data(), 3, 3, 5);
+    ASSERT_EQ(view.Width(), 3);
+    ASSERT_EQ(view.Height(), 3);
+    view.Fill(0);
+    platform::BitBlt(view, 1, 1, 5, 5, FromRows({{7, 8}, {9, 10}}), 0, 0, platform::Rop::SrcCopy);
+    EXPECT_EQ(view, FromRows({{0, 0, 0}, {0, 7, 8}, {0, 9, 10}}));
+    const std::vector<uint32_t> expected = {0, 0, 0, kGap, kGap, 0, 7, 8, kGap, kGap, 0, 9, 10, kGap, kGap};
+    EXPECT_EQ(pixels, expected);
+
+    // Copies own their pixels: drawing on one leaves the other as it was.
+    Image copy = view;
+    copy.Set(0, 0, 5);
+    EXPECT_EQ(pixels[0], 0u);
+    view.Set(1, 0, 6);
+    EXPECT_EQ(copy.At(1, 0), 0u);
+    EXPECT_EQ(copy.Data()[3], 0u);  // a copy is gapless
+
+    // Moved, the pixels stay where they were; the old name is empty.
+    Image moved = std::move(view);
+    moved.Set(2, 2, 11);
+    EXPECT_EQ(pixels[12], 11u);
+    EXPECT_TRUE(view.Empty());  // NOLINT(bugprone-use-after-move): defined as empty
+
+    // Reset turns a view into an image of its own.
+    moved.Reset(2, 1, 4);
+    EXPECT_EQ(pixels[0], 0u);
+    EXPECT_EQ(moved, Image(2, 1, 4));
+}
+
+TEST(Image, ViewOfNothingOrTooNarrowAStrideIsEmpty) {
+    std::vector<uint32_t> pixels(4);
+    EXPECT_TRUE(Image::View(nullptr, 2, 2, 2).Empty());
+    EXPECT_TRUE(Image::View(pixels.data(), 2, 2, 1).Empty());
+    EXPECT_TRUE(Image::View(pixels.data(), 0, 2, 2).Empty());
+}
+
 }  // namespace
