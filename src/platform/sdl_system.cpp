@@ -175,6 +175,13 @@ private:
                    std::chrono::steady_clock::now().time_since_epoch())
             .count();
     }
+    // Fetches the window system's news, unless that was done a moment ago
+    // (a key query at the start of a pass, then the pass's events, then
+    // another query): one trip to the X server instead of three per pass;
+    // what arrives in between is seen a pass later at most.
+    void PumpUnlessFresh() {
+        if (NowNs() - pumpedAt_ > kFreshPumpNs) Pump();
+    }
     static constexpr int64_t kFreshPumpNs = 2'000'000;
     int64_t pumpedAt_ = INT64_MIN / 2;  // when the events were last fetched
     void ApplyClip(bool force);
@@ -568,7 +575,7 @@ std::vector<Event> SdlSystem::PollEvents() {
     ThrowIfEndSignal();
     std::vector<Event> out;
     bool closing = false;
-    Pump();
+    PumpUnlessFresh();
     // Once through what is queued now; whatever arrives meanwhile waits for
     // the next call.
     SDL_Event batch[32];
@@ -681,10 +688,7 @@ bool SdlSystem::KeyDownNow(int vk) {
 
 int16_t SdlSystem::GetAsyncKeyState(int vk) {
     if (vk <= 0 || vk > 255) return 0;
-    // Brings the key state and the latch up to date, unless that was done a
-    // moment ago (the query right after a pass's events): one trip to the
-    // X server fewer per pass, a key's news at most a pass later.
-    if (NowNs() - pumpedAt_ > kFreshPumpNs) Pump();
+    PumpUnlessFresh();  // brings the key state and the latch up to date
     ReleaseIgnoredKeys();
     const bool pressed = latched_[vk].exchange(false);
     const bool down = !ignored_[vk].load() && (KeyDownNow(vk) || pads_.Down(vk));
