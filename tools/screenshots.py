@@ -4,6 +4,7 @@ as a person plays it (keys held for a tenth of a second or longer):
     docs/screenshot-title.png      the title screen with the main menu
     docs/screenshot-game.png       a game under way
     docs/screenshot-game-over.png  the game-over screen
+    docs/screenshot-scale2.png     the title at scale 2 (3840 x 2160, 192 dpi)
 
 Run through scripts/screenshots, which builds the program first. Needs
 KOMETRIX_BUILD_DIR (the build folder with kometrix, Sound/ and export_art)
@@ -123,6 +124,16 @@ def main():
 
         g.key("Return")
         g.wait_window("^Hauptmenue$")
+        g.key("Escape", hold=0.1)
+        g.answer_box(g.wait_box("Bye"), "Escape")
+        g.wait_exit(10)
+
+    # A big screen at twice the usual resolution, as its desktop says.
+    with harness.Game(highscore=b" 1250 \r\n", screen="3840x2160", dpi=192, resources="Xft.dpi: 192\n") as g:
+        g.start()
+        g.wait_window("^Hauptmenue$")
+        time.sleep(2)
+        save(g, tuple(2 * v for v in TITLE_CROP), os.path.join(out, "screenshot-scale2.png"))
         g.key("Escape", hold=0.1)
         g.answer_box(g.wait_box("Bye"), "Escape")
         g.wait_exit(10)
