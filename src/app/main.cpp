@@ -15,11 +15,16 @@
 #include "ui/menus.h"
 
 int main() {
-    // The pictures are painted on a second thread while the platform comes
-    // up; it touches nothing but its own images. Everything after runs on
-    // the one thread of the game.
+    // The pictures are painted on two more threads while the platform comes
+    // up (the background strip, the largest, on its own); they touch nothing
+    // but their own images. Everything after runs on the one thread of the
+    // game.
+    std::future<platform::Image> strip = std::async(std::launch::async, assets::PaintFirstStrip);
     std::future<std::pair<assets::SpriteStore, assets::WindowArt>> pictures =
-        std::async(std::launch::async, [] { return std::make_pair(assets::LoadSpriteStore(), assets::LoadWindowArt()); });
+        std::async(std::launch::async, [strip = std::move(strip)]() mutable {
+            assets::WindowArt art = assets::LoadWindowArt();
+            return std::make_pair(assets::LoadSpriteStore(std::move(strip)), std::move(art));
+        });
     std::string error;
     std::unique_ptr<platform::System> sys = platform::CreateSdlSystem(&error);
     if (!sys) {

@@ -8,6 +8,7 @@
 #include <array>
 #include <atomic>
 #include <functional>
+#include <future>
 #include <memory>
 #include <mutex>
 #include <utility>
@@ -98,6 +99,11 @@ struct WindowArt {
 // Schiff, SchiffMaske, Feind1 and Feind1Maske start as Picture1, 2, 7, 8;
 // HGRUND starts empty.
 SpriteStore LoadSpriteStore();
+// The same, with the first background strip painted elsewhere (on another
+// core, say): the sprites are painted first, then the strip is waited for.
+SpriteStore LoadSpriteStore(std::future<platform::Image> firstStrip);
+// The first background strip alone (2000 x 349), as LoadSpriteStore paints it.
+platform::Image PaintFirstStrip();
 WindowArt LoadWindowArt();
 
 }  // namespace assets

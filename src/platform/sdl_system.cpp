@@ -977,7 +977,16 @@ std::unique_ptr<System> CreateSdlSystem(std::string* error, bool allowHeadless) 
 
     const std::string cannotOpen =
         std::string("kometrix: cannot open the display") + (x11 ? std::string(" ") + x11 : "");
-    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_TIMER) != 0) {
+    // SDL opens an X input method for typed text, and the input method reads
+    // the locale's whole compose table (some 5,000 lines: 9 ms, a third of
+    // SDL_Init). The game takes no typed text, only keys: it gets an empty
+    // table. Only for SDL_Init: the browser that Information opens gets the
+    // player's own.
+    const bool emptyCompose = std::getenv("XCOMPOSEFILE") == nullptr;
+    if (emptyCompose) setenv("XCOMPOSEFILE", "/dev/null", 1);
+    const int initialised = SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_TIMER);
+    if (emptyCompose) unsetenv("XCOMPOSEFILE");
+    if (initialised != 0) {
         *error = cannotOpen + " (" + SDL_GetError() + ")";
         return nullptr;
     }

@@ -3,6 +3,7 @@
 // ships' mirror images.
 #include "assets/sprite_store.h"
 
+#include <future>
 #include <utility>
 
 #include "assets/art/art.h"
@@ -18,10 +19,12 @@ void SetPair(Entry& sprite, Entry& mask, platform::Image picture) {
 
 }  // namespace
 
-SpriteStore LoadSpriteStore() {
+platform::Image PaintFirstStrip() { return art::PaintStarfield1(); }
+
+SpriteStore LoadSpriteStore() { return LoadSpriteStore(std::async(std::launch::deferred, art::PaintStarfield1)); }
+
+SpriteStore LoadSpriteStore(std::future<platform::Image> firstStrip) {
     SpriteStore st;
-    // Moved, not copied: the strips are large.
-    st.HGRUND1 = Entry(art::PaintStarfield1());
     // Only ship classes 2 and 4 show the second strip: it is painted when
     // one of them is first chosen.
     st.HGRUND2 = Entry(std::function<platform::Image()>(art::PaintStarfield2));
@@ -48,6 +51,8 @@ SpriteStore LoadSpriteStore() {
     st.SchiffMaske.SetPicture(st.Picture[2]);
     st.Feind1.SetPicture(st.Picture[7]);
     st.Feind1Maske.SetPicture(st.Picture[8]);
+    // Moved, not copied: the strips are large.
+    st.HGRUND1 = Entry(firstStrip.get());
     return st;
 }
 
