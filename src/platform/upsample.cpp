@@ -54,6 +54,7 @@ std::array<double, Upsampler2x::kHalfTaps> OddTaps() {
 Upsampler2x::Upsampler2x(int channels)
     : channels_(std::clamp(channels, 1, kMaxChannels)),
       lines_(static_cast<size_t>(channels_) * kLine, 0.0f),
+      delayed_(static_cast<size_t>(channels_) * kLine, 0),
       sums_(kBlock, 0.0f),
       input_(static_cast<size_t>(channels_) * kBlock, 0) {
     const auto taps = OddTaps();
@@ -62,6 +63,7 @@ Upsampler2x::Upsampler2x(int channels)
 
 void Upsampler2x::Reset() {
     std::fill(lines_.begin(), lines_.end(), 0.0f);
+    std::fill(delayed_.begin(), delayed_.end(), int16_t{0});
     spareFrame_ = false;
 }
 
@@ -94,7 +96,11 @@ void Upsampler2x::ProcessBlock(const int16_t* in, int frames, int16_t* out) {
     float* sums = sums_.data();
     for (int c = 0; c < ch; ++c) {
         float* line = lines_.data() + static_cast<size_t>(c) * kLine;
-        for (int t = 0; t < frames; ++t) line[kHistory + t] = in[t * ch + c];
+        int16_t* delayed = delayed_.data() + static_cast<size_t>(c) * kLine;
+        for (int t = 0; t < frames; ++t) {
+            delayed[kHistory + t] = in[t * ch + c];
+            line[kHistory + t] = in[t * ch + c];
+        }
         // Input frame t of the block sits at line[kHistory + t]; the pair of
         // outputs written for it belongs kHalfTaps frames earlier, at
         // line[t + kHalfTaps - 1], and the frame between that one and the
@@ -109,14 +115,14 @@ void Upsampler2x::ProcessBlock(const int16_t* in, int frames, int16_t* out) {
             const float* after = line + kHalfTaps + j;
             for (int t = 0; t < frames; ++t) sums[t] += k * (before[t] + after[t]);
         }
-        const float* middle = line + kHalfTaps - 1;
+        const int16_t* middle = delayed + kHalfTaps - 1;
         for (int t = 0; t < frames; ++t) {
-            // The input frame itself, exactly (it holds a 16-bit value).
-            out[2 * t * ch + c] = RoundToI16(middle[t]);
+            out[2 * t * ch + c] = middle[t];  // the input frame itself
             // Ringing next to a full-scale edge overshoots: saturate.
             out[(2 * t + 1) * ch + c] = RoundToI16(sums[t]);
         }
         std::memmove(line, line + frames, sizeof(float) * kHistory);
+        std::memmove(delayed, delayed + frames, sizeof(int16_t) * kHistory);
     }
 }
 

@@ -93,6 +93,7 @@ private:
     int channels_;
     std::array<float, kHalfTaps> coefficients_;  // nearest pair first
     std::vector<float> lines_;                   // channels_ * kLine
+    std::vector<int16_t> delayed_;               // the same lines as they came in
     std::vector<float> sums_;                    // kBlock
     std::vector<int16_t> input_;                 // kBlock frames for Fill
     std::array<int16_t, kMaxChannels> spare_{};
