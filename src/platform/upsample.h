@@ -6,9 +6,9 @@
 // sinc). Every other tap of a half-band filter is zero and the middle one is
 // one half, so an output frame on an input frame is that input frame itself
 // (16 frames late) and only the frame between two inputs is filtered: 32
-// taps, 16 by symmetry. What a synthesizer at 22050 Hz renders (nothing
-// above 11025 Hz) comes out at 44100 Hz unchanged up to about 9.5 kHz, and
-// its mirror image above 11025 Hz at least 60 dB down.
+// taps, 16 by symmetry. From 22050 Hz to 44100 Hz: everything up to 9.5 kHz
+// passes within 0.003 dB, and its mirror image (12.55 kHz and up) is 70 dB
+// down; between the two the filter falls off, -6 dB at 11025 Hz.
 //
 // Nothing here allocates after construction: the music hook runs it on the
 // audio thread. Process and Fill keep the filter's history between calls,
@@ -49,8 +49,8 @@ public:
     // Writes exactly `outFrames` output frames, asking `render(int16_t* in,
     // int frames)` for the input as it needs it: `frames` interleaved frames
     // (at most kBlock) into a buffer of its own, which holds zeros in the
-    // samples render leaves alone. An odd count leaves the second half of the
-    // last input frame's output for the next call.
+    // samples render leaves alone. For an odd count the last input frame's
+    // second output frame is kept for the next call.
     template <class Render>
     void Fill(int16_t* out, int outFrames, Render&& render) {
         if (outFrames <= 0) return;
