@@ -12,6 +12,8 @@
 #include <thread>
 #include <vector>
 
+#include "platform/upsample.h"
+
 namespace platform {
 
 namespace {
@@ -28,6 +30,15 @@ constexpr float kMusicGain = 40 * 1.2f / 128;
 // Voices the synthesizer may sound at once. Our pieces need at most 83
 // (measured over both); FluidSynth's default of 256 costs 1.3 MB more.
 constexpr int kPolyphony = 128;
+
+// The synthesizer renders at half the device's rate and the music hook
+// doubles it: that halves the cost of the music, nearly all of what the
+// audio thread does, and changes practically nothing that is heard. Our
+// soundfont's samples are recorded at 22 kHz or less, so our pieces carry
+// almost nothing above a quarter of the device's rate (the title music
+// -47 dB, the battle music -32 dB). Below this device rate a quarter of it
+// would cut into what is heard: there the synthesizer keeps the device's rate.
+constexpr int kLowestHalvedRate = 32000;
 
 // General MIDI soundfonts as Debian installs them, leanest first. TimGM6mb
 // (a dependency of the package) loads in well under 0.1 s; FluidR3 takes
@@ -111,7 +122,9 @@ struct Music {
     std::vector<char> waiting;         // a piece asked for while loading
     int channels = 2;                  // of the device's frames
     std::vector<std::string> fonts;    // what the worker loads
-    int frequency = 44100;             // the device's rate
+    int frequency = 44100;             // the synthesizer's rate
+    bool halfRate = false;             // the device runs at twice `frequency`
+    Upsampler2x upsampler;             // doubles the rate for the device
     std::thread worker;                // started by the first piece asked for
 
     // With the mutex held: a new player on the synthesizer, started once
@@ -126,6 +139,7 @@ struct Music {
         }
         player = p;
         sounding = true;
+        upsampler.Reset();  // nothing of an earlier piece leaks in
         return true;
     }
 
@@ -138,6 +152,7 @@ struct Music {
         player = nullptr;
         fluid_synth_all_sounds_off(synth, -1);
         sounding = false;
+        upsampler.Reset();
     }
 
     // The worker: builds the synthesizer and loads the soundfonts, then
@@ -183,18 +198,30 @@ struct Music {
         }
     }
 
+    // With the mutex held: `frames` frames of the synthesizer at its own
+    // rate into `out` (the device's channel count a frame).
+    void Synthesize(int16_t* out, int frames) {
+        if (channels >= 2)
+            fluid_synth_write_s16(synth, frames, out, 0, channels, out, 1, channels);
+        else
+            fluid_synth_write_s16(synth, frames, out, 0, 1, out, 0, 1);
+    }
+
     // SDL_mixer's music hook, on SDL's audio thread: the synthesizer writes
-    // the device's (silent) buffer before the effects are mixed over it.
+    // the device's (silent) buffer before the effects are mixed over it. At
+    // half rate it renders into the upsampler's own buffer (sized when the
+    // device opened: nothing is allocated here), and the upsampler fills
+    // the device's buffer, keeping a frame over when the count is odd.
     static void SDLCALL Render(void* self, Uint8* stream, int len) {
         Music& m = *static_cast<Music*>(self);
         std::lock_guard<std::mutex> lock(m.mutex);
         if (m.synth == nullptr || !m.sounding) return;
         auto* out = reinterpret_cast<int16_t*>(stream);
         const int frames = len / (static_cast<int>(sizeof(int16_t)) * m.channels);
-        if (m.channels >= 2)
-            fluid_synth_write_s16(m.synth, frames, out, 0, m.channels, out, 1, m.channels);
+        if (m.halfRate)
+            m.upsampler.Fill(out, frames, [&m](int16_t* in, int n) { m.Synthesize(in, n); });
         else
-            fluid_synth_write_s16(m.synth, frames, out, 0, 1, out, 0, 1);
+            m.Synthesize(out, frames);
         // A piece that has played to its end and died away costs nothing.
         if (m.player != nullptr && fluid_player_get_status(m.player) == FLUID_PLAYER_DONE &&
             fluid_synth_get_active_voice_count(m.synth) == 0)
@@ -257,8 +284,8 @@ bool SdlAudio::Open(std::string* error) {
     Mix_AllocateChannels(1);
     impl_->open = true;
 
-    // The music renders into the device's frames as they are: 16-bit,
-    // at the device's rate and channel count.
+    // The music renders into the device's frames as they are: 16-bit, with
+    // the device's channel count, at half its rate or at its rate.
     int frequency = 0, channels = 0;
     Uint16 format = 0;
     Music& m = impl_->music;
@@ -272,11 +299,13 @@ bool SdlAudio::Open(std::string* error) {
         return true;
     }
     m.channels = channels;
+    m.halfRate = frequency >= kLowestHalvedRate && frequency % 2 == 0 && channels <= Upsampler2x::kMaxChannels;
+    m.frequency = m.halfRate ? frequency / 2 : frequency;
+    if (m.halfRate) m.upsampler = Upsampler2x(channels);
     m.state = Music::State::Loading;
     Mix_HookMusic(&Music::Render, &m);
     impl_->hooked = true;
     m.fonts = fonts;
-    m.frequency = frequency;
     return true;
 }
 

@@ -15,8 +15,9 @@
 // Threads: the worker makes no SDL or SDL_mixer call at all; it builds the
 // FluidSynth synthesizer, loads the soundfont and, once done, starts a
 // piece that is waiting. Everything the worker, the game thread and SDL's
-// audio thread (the music hook renders the synthesizer there) share is
-// guarded by one mutex. The destructor joins the worker.
+// audio thread (the music hook renders the synthesizer there, at half the
+// device's rate, and doubles the rate) share is guarded by one mutex. The
+// destructor joins the worker.
 //
 // Everything here fails silently: without a sound device, a soundfont or a
 // file, nothing is heard and nothing else changes. A missing device and a
