@@ -467,14 +467,17 @@ namespace {
 // A picture box paints every pixel of its box. When nothing else windowed
 // touches that box, a change inside it is drawn straight into the target:
 // no scratch copy, one copy of the playfield fewer on every pass.
+bool Overlapped(const std::vector<Control>& cs, const Control& owner) {
+    for (const Control& c : cs)
+        if (&c != &owner && c.Visible && Windowed(c.Kind) && !Intersect(c.Box, owner.Box).Empty()) return true;
+    return false;
+}
+
 const Control* SoleOwner(const std::vector<Control>& cs, Rect part) {
     const Control* owner = nullptr;
     for (const Control& c : cs)
         if (c.Visible && c.Kind == ControlKind::PictureBox && Intersect(c.Box, part) == part) owner = &c;
-    if (!owner) return nullptr;
-    for (const Control& c : cs)
-        if (&c != owner && c.Visible && Windowed(c.Kind) && !Intersect(c.Box, owner->Box).Empty())
-            return nullptr;
+    if (!owner || Overlapped(cs, *owner)) return nullptr;
     return owner;
 }
 
@@ -512,6 +515,8 @@ void ComposePart(const std::vector<Control>& cs, uint32_t back, Rect dirty, Imag
 }
 
 }  // namespace
+
+bool OverlappedByWindowed(const Form& form, const Control& c) { return Overlapped(form.Controls(), c); }
 
 Region Compose(Form& form, Image& target, TextRenderer& text) {
     FitAutoSize(form, text);

@@ -179,6 +179,10 @@ struct CaptionLine {
 std::vector<CaptionLine> CaptionLayout(const Control& c, Rect box, TextRenderer& text);
 Rect CaptionClip(const Control& c, Rect box);
 
+// True when a visible windowed control (a picture box, button, check box
+// ...) other than c overlaps c's box: c is then not all that shows there.
+bool OverlappedByWindowed(const Form& form, const Control& c);
+
 // Draws one control into `box` of dst (box is the control's place there).
 void DrawControl(const Control& c, Image& dst, Rect box, TextRenderer& text);
 

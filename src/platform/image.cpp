@@ -35,12 +35,16 @@ Image Image::View(uint32_t* pixels, int w, int h, int stride) {
 }
 
 void Image::CopyFrom(const Image& other) {
-    w_ = other.w_;
-    h_ = other.h_;
-    stride_ = w_;
-    px_.resize(static_cast<size_t>(w_) * static_cast<size_t>(h_));
-    data_ = px_.data();
-    for (int y = 0; y < h_; ++y) std::memcpy(Row(y), other.Row(y), static_cast<size_t>(w_) * sizeof(uint32_t));
+    // Same size: the pixels go where this image keeps its own (reused
+    // memory, or the borrowed pixels of a view); otherwise into new memory.
+    if (w_ != other.w_ || h_ != other.h_ || data_ == nullptr) {
+        w_ = other.w_;
+        h_ = other.h_;
+        stride_ = w_;
+        px_.resize(static_cast<size_t>(w_) * static_cast<size_t>(h_));
+        data_ = px_.data();
+    }
+    for (int y = 0; y < h_; ++y) std::memmove(Row(y), other.Row(y), static_cast<size_t>(w_) * sizeof(uint32_t));
 }
 
 Image::Image(const Image& other) { CopyFrom(other); }
@@ -108,6 +112,9 @@ void BitBlt(Image& dst, int x, int y, int w, int h, const Image& src, int sx, in
     w = std::min(w, dst.Width() - x);
     h = std::min(h, dst.Height() - y);
     if (w <= 0 || h <= 0) return;
+    // A picture drawn onto the very pixels it is made of (a picture box
+    // that lives in its window's surface): nothing to do.
+    if (rop == Rop::SrcCopy && dst.Row(y) + x == src.Row(sy) + sx && dst.Stride() == src.Stride()) return;
 
     for (int row = 0; row < h; ++row) {
         // Source and destination are different images (a blit never reads

@@ -51,7 +51,8 @@ public:
     Image(int w, int h, uint32_t fill = kBlack);
     // Pixels that belong to someone else (a window's own surface), `stride`
     // pixels from one row to the next. The view draws into them directly; it
-    // must not outlive them. A copy of a view owns its pixels.
+    // must not outlive them. A copy of a view owns its pixels; assigning an
+    // image of the same size to a view writes into the borrowed pixels.
     static Image View(uint32_t* pixels, int w, int h, int stride);
 
     Image(const Image& other);
@@ -63,6 +64,8 @@ public:
     int Width() const { return w_; }
     int Height() const { return h_; }
     bool Empty() const { return w_ <= 0 || h_ <= 0; }
+    std::ptrdiff_t Stride() const { return stride_; }  // pixels from one row to the next
+    bool Borrowed() const { return data_ != px_.data(); }  // a view of someone else's pixels
 
     uint32_t At(int x, int y) const { return Row(y)[x]; }
     void Set(int x, int y, uint32_t c) { Row(y)[x] = c & 0xFFFFFF; }

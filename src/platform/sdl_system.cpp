@@ -83,6 +83,9 @@ struct Window {
     // surface of another pixel format); empty otherwise.
     Image back;
     Region pending;  // composed parts not yet handed to the window system
+    // Pictures of picture boxes that live in the window surface itself (see
+    // AdoptPictures).
+    std::vector<Image*> adopted;
     Rect Whole() const { return Rect{0, 0, form->Width(), form->Height()}; }
 };
 
@@ -158,6 +161,8 @@ private:
     bool Place(Window& w);
     void Present(Window& w);
     Image SurfaceView(Window& w);
+    void AdoptPictures(Window& w, Image& view);
+    static void ReleasePictures(Window& w);
     void Blit(Window& w, SDL_Surface* direct);
     bool CopyToSurface(Window& w, SDL_Surface* s, const Rect* parts, int n);
     void Activate(Window* w);
@@ -275,7 +280,13 @@ void SdlSystem::ReportOnce(bool& reported, const char* what) {
 // even when it is let go before the next event processing.
 int SDLCALL SdlSystem::WatchKeys(void* self, SDL_Event* event) {
     auto* sys = static_cast<SdlSystem*>(self);
-    if (event->type == SDL_KEYDOWN && event->key.repeat == 0) {
+    if (event->type == SDL_WINDOWEVENT &&
+        (event->window.event == SDL_WINDOWEVENT_SIZE_CHANGED || event->window.event == SDL_WINDOWEVENT_RESIZED)) {
+        // SDL is about to make the window a new surface and free the old one
+        // (at the next SDL_GetWindowSurface): the pictures living in it take
+        // their pixels back first, while the old surface is still there.
+        if (Window* w = sys->FindById(event->window.windowID)) ReleasePictures(*w);
+    } else if (event->type == SDL_KEYDOWN && event->key.repeat == 0) {
         const int vk = VirtualKey(event->key.keysym.sym);
         if (vk > 0 && vk < 256) sys->latched_[vk].store(true);
     } else {
@@ -423,6 +434,7 @@ void SdlSystem::PresentForm(Form& form) {
 
 void SdlSystem::Present(Window& w) {
     if (Image view = SurfaceView(w); !view.Empty()) {
+        AdoptPictures(w, view);
         w.pending.Add(Compose(*w.form, view, *this));
         if (w.shown) Blit(w, SDL_GetWindowSurface(w.sdl));
         return;
@@ -449,9 +461,60 @@ Image SdlSystem::SurfaceView(Window& w) {
         s->userdata = &w;
         w.form->InvalidateAll();
         w.back = Image();
+        // Pictures still living in a surface SDL freed without telling
+        // (never seen: the size-change watch lets them go first) have lost
+        // their pixels; they start blank rather than point into freed memory.
+        for (Image* p : w.adopted) *p = Image(p->Width(), p->Height(), kBlack);
+        w.adopted.clear();
     }
     return Image::View(static_cast<uint32_t*>(s->pixels), std::min(s->w, w.form->Width()),
                        std::min(s->h, w.form->Height()), s->pitch / 4);
+}
+
+// A picture box that nothing windowed overlaps shows its picture as it is,
+// pixel for pixel: its picture can live right in the window surface, where
+// the game draws it, instead of being drawn aside and copied over on every
+// pass (the playfield: a megabyte a pass). Its pixels move into the surface
+// when it first qualifies and move back out when it no longer does, when
+// the surface is about to go (a size change), and never later.
+void SdlSystem::AdoptPictures(Window& w, Image& view) {
+    const Rect bounds{0, 0, view.Width(), view.Height()};
+    std::vector<Image*> keep;
+    for (const Control& c : w.form->Controls()) {
+        if (c.Kind != ControlKind::PictureBox || !c.Picture) continue;
+        // The picture is the game's own image, handed to the form to show;
+        // the form may not change it, the window may let it live in its
+        // surface.
+        Image& picture = const_cast<Image&>(*c.Picture);
+        const Rect inner{c.Box.X + 1, c.Box.Y + 1, c.Box.W - 2, c.Box.H - 2};
+        const bool qualifies = c.Visible && picture.Width() == inner.W && picture.Height() == inner.H &&
+                               !inner.Empty() && Intersect(inner, bounds) == inner &&
+                               !OverlappedByWindowed(*w.form, c);
+        const bool adopted = std::find(w.adopted.begin(), w.adopted.end(), &picture) != w.adopted.end();
+        uint32_t* home = view.Row(inner.Y) + inner.X;
+        if (qualifies && adopted && picture.Row(0) == home && picture.Stride() == view.Stride()) {
+            keep.push_back(&picture);
+        } else if (qualifies) {
+            if (adopted) picture = Image(picture);  // back into its own memory first
+            BitBlt(view, inner.X, inner.Y, inner.W, inner.H, picture, 0, 0, Rop::SrcCopy);
+            picture = Image::View(home, inner.W, inner.H, static_cast<int>(view.Stride()));
+            keep.push_back(&picture);
+        } else if (adopted) {
+            picture = Image(picture);
+        }
+    }
+    // A picture no picture box shows any more leaves as well.
+    for (Image* p : w.adopted)
+        if (std::find(keep.begin(), keep.end(), p) == keep.end() && p->Borrowed()) *p = Image(*p);
+    w.adopted = std::move(keep);
+}
+
+// Every picture living in the window's surface takes its pixels back into
+// memory of its own.
+void SdlSystem::ReleasePictures(Window& w) {
+    for (Image* p : w.adopted)
+        if (p->Borrowed()) *p = Image(*p);
+    w.adopted.clear();
 }
 
 // Hands the pending parts to the window system, each changed rectangle on

@@ -184,15 +184,24 @@ TEST(Image, ViewDrawsIntoBorrowedRowsAndLeavesTheGapsAlone) {
     EXPECT_EQ(copy.At(1, 0), 0u);
     EXPECT_EQ(copy.Data()[3], 0u);  // a copy is gapless
 
+    // Assigned (copied) an image of its size, a view writes it into the
+    // same pixels; moving an image in replaces the view.
+    const Image twos(3, 3, 2);
+    view = twos;
+    EXPECT_EQ(pixels[6], 2u);
+    EXPECT_EQ(pixels[3], kGap);
+    view.Set(1, 0, 6);
+
     // Moved, the pixels stay where they were; the old name is empty.
     Image moved = std::move(view);
     moved.Set(2, 2, 11);
     EXPECT_EQ(pixels[12], 11u);
+    EXPECT_EQ(pixels[1], 6u);
     EXPECT_TRUE(view.Empty());  // NOLINT(bugprone-use-after-move): defined as empty
 
     // Reset turns a view into an image of its own.
     moved.Reset(2, 1, 4);
-    EXPECT_EQ(pixels[0], 0u);
+    EXPECT_EQ(pixels[0], 2u);  // untouched by the reset
     EXPECT_EQ(moved, Image(2, 1, 4));
 }
 

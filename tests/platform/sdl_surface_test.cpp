@@ -1,7 +1,8 @@
 // The real SDL platform composes an unscaled window straight onto the
 // window's own surface (under SDL's dummy video driver, which keeps its
-// surfaces in plain memory): what the form shows is on the surface, and a
-// surface SDL makes anew gets the whole form again.
+// surfaces in plain memory): what the form shows is on the surface, a
+// surface SDL makes anew gets the whole form again, and the picture of a
+// picture box that nothing overlaps lives in the surface itself.
 #include <SDL2/SDL.h>
 #include <gtest/gtest.h>
 
@@ -23,6 +24,8 @@ using platform::Rgb;
 constexpr uint32_t kBack = Rgb(0, 0, 64);
 constexpr uint32_t kRed = Rgb(255, 0, 0);
 constexpr uint32_t kGreen = Rgb(0, 255, 0);
+constexpr uint32_t kBorder = Rgb(9, 9, 9);
+constexpr uint32_t kBlue = Rgb(0, 0, 255);
 
 class SdlSurfaceTest : public ::testing::Test {
 protected:
@@ -41,6 +44,19 @@ protected:
         box.FillColor = kRed;
         box.BorderColor = kRed;
         form.Add(box);
+        Control button;
+        button.Name = "Command1";
+        button.Kind = ControlKind::Button;
+        button.Box = Rect{20, 20, 10, 8};  // over the picture box's corner (listed first: on top)
+        button.Visible = false;
+        form.Add(button);
+        Control pictureBox;
+        pictureBox.Name = "Screen";
+        pictureBox.Kind = ControlKind::PictureBox;
+        pictureBox.Box = Rect{2, 14, 22, 12};  // inner 20 x 10 at (3, 15)
+        pictureBox.BorderColor = kBorder;
+        pictureBox.Picture = &screen;
+        form.Add(pictureBox);
         sys->AddForm(form);
         sys->ShowForm(form);
         window = SDL_GetWindowFromID(1);
@@ -59,6 +75,13 @@ protected:
         return static_cast<const uint32_t*>(s->pixels)[y * (s->pitch / 4) + x] & 0xFFFFFF;
     }
 
+    void Redraw(uint32_t colour) {
+        screen.Fill(colour);
+        form.Invalidate("Screen");
+        sys->PresentForm(form);
+    }
+
+    platform::Image screen{20, 10, kBlue};
     std::unique_ptr<platform::System> sys;
     platform::Form form;
     SDL_Window* window = nullptr;
@@ -85,6 +108,54 @@ TEST_F(SdlSurfaceTest, ANewSurfaceGetsTheWholeFormAgain) {
     sys->PresentForm(form);
     EXPECT_EQ(Pixel(12, 8), kRed);
     EXPECT_EQ(Pixel(0, 0), kBack);
+}
+
+TEST_F(SdlSurfaceTest, AnUnoverlappedPictureBoxDrawsStraightIntoTheSurface) {
+    EXPECT_TRUE(screen.Borrowed());
+    EXPECT_EQ(Pixel(3, 15), kBlue);
+    EXPECT_EQ(Pixel(2, 14), kBorder);
+    screen.Set(0, 0, kGreen);  // no copy in between: the surface has it at once
+    EXPECT_EQ(Pixel(3, 15), kGreen);
+    Redraw(kRed);
+    EXPECT_EQ(Pixel(22, 24), kRed);
+    EXPECT_EQ(Pixel(23, 25), kBorder);
+    // The game's way of putting an earlier picture back keeps it there.
+    const platform::Image earlier = screen;
+    EXPECT_FALSE(earlier.Borrowed());
+    Redraw(kGreen);
+    screen = earlier;
+    EXPECT_TRUE(screen.Borrowed());
+    EXPECT_EQ(Pixel(10, 20), kRed);
+}
+
+// Whenever the picture can no longer live in the surface, its pixels go
+// with it, unchanged, into memory of its own.
+TEST_F(SdlSurfaceTest, APictureTakesItsPixelsBackWhenItCannotStay) {
+    Redraw(kRed);
+    ASSERT_TRUE(screen.Borrowed());
+
+    // A size change: the old surface goes at SDL's next call for it.
+    SDL_SetWindowSize(window, 41, 30);
+    EXPECT_FALSE(screen.Borrowed());
+    EXPECT_EQ(screen, platform::Image(20, 10, kRed));
+    SDL_SetWindowSize(window, 40, 30);
+    sys->PresentForm(form);
+    EXPECT_TRUE(screen.Borrowed());
+    EXPECT_EQ(Pixel(10, 20), kRed);
+
+    // Another windowed control over it: drawn aside again.
+    form.SetVisible("Command1", true);
+    sys->PresentForm(form);
+    EXPECT_FALSE(screen.Borrowed());
+    EXPECT_EQ(screen, platform::Image(20, 10, kRed));
+    Redraw(kGreen);
+    EXPECT_EQ(Pixel(3, 15), kGreen);
+    EXPECT_NE(Pixel(22, 24), kGreen);  // under the button
+
+    form.SetVisible("Command1", false);
+    sys->PresentForm(form);
+    EXPECT_TRUE(screen.Borrowed());
+    EXPECT_EQ(Pixel(22, 24), kGreen);
 }
 
 }  // namespace
