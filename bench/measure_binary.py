@@ -670,15 +670,12 @@ def frames_run(args, library, music):
         g.key("Return", hold=0.1)
         g.wait_gone("^Hauptmenue$")
         time.sleep(2.0)  # short of the first enemy reaching the left edge
-        # Escape ends the game, Return leaves the game-over screen. No
-        # screenshots here: each one holds up the X server, and with it the
-        # game's passes, which is just what is being measured.
-        # Escape ends the game, Return leaves the game-over screen. Escape
-        # goes as the end-to-end harness sends it, down and up at once: held
-        # longer, its key event also ends the game-over wait, and the title's
-        # first pass then finds it still down and ends the program (a kept
-        # quirk). A press the X server gave to no window is sent again. The game-over text is looked for with a plain GetImage,
-        # which, unlike a screenshot tool, does not hold up the X server.
+        # Escape ends the game, Return leaves the game-over screen, each
+        # pressed as a person does (held a tenth of a second); a press the X
+        # server gave to no window is made again. No screenshots here: each
+        # one holds up the X server, and with it the game's passes, which is
+        # just what is being measured; the game-over text is looked for with
+        # a plain GetImage, which does not.
         g.wait_focus(g.game_window)
         marks["escape"] = time.monotonic()
         poller = X11Poller(g.xvfb.number)
@@ -690,7 +687,7 @@ def frames_run(args, library, music):
                 if over_shown(poller):
                     g.key("Return", hold=0.1)
                 else:
-                    g.tap("Escape")
+                    g.key("Escape", hold=0.1)
                 time.sleep(1.0)
         finally:
             poller.close()
