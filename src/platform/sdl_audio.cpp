@@ -181,7 +181,8 @@ struct Music {
         fluid_player_t* p = fluid.new_fluid_player(synth);
         if (p == nullptr) return false;
         fluid.fluid_player_set_loop(p, 1);  // once, never repeated
-        if (fluid.fluid_player_add_mem(p, midi.data(), midi.size()) != FLUID_OK || fluid.fluid_player_play(p) != FLUID_OK) {
+        if (fluid.fluid_player_add_mem(p, midi.data(), midi.size()) != FLUID_OK ||
+            fluid.fluid_player_play(p) != FLUID_OK) {
             fluid.delete_fluid_player(p);
             return false;
         }
