@@ -1,9 +1,10 @@
 #include "platform/sdl_audio.h"
 
 #include <SDL2/SDL.h>
-#include <SDL2/SDL_mixer.h>
+#include <dlfcn.h>
 #include <fluidsynth.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -18,14 +19,24 @@ namespace platform {
 
 namespace {
 
-// The one effect channel: playing on it cuts off whatever plays there, so a
-// new effect replaces the one before, as the game's wave player always did.
-constexpr int kEffectChannel = 0;
+// The device we ask for: CD rate, 16-bit, stereo, 1024 frames a callback
+// (23 ms). SDL may hand us another rate or channel count; the music renders
+// at whatever we get, and the effects are converted to it when loaded.
+constexpr int kRate = 44100;
+constexpr int kChannels = 2;
+constexpr int kFrames = 1024;
 
 // The synthesizer's gain. FluidSynth's own default is 0.2; our pieces at
 // 0.375 peak near half scale and sit some 6 dB under the effects (which peak
-// at -3 dBFS). This is the level SDL_mixer gave them at music volume 40.
+// at -3 dBFS, added at full level). This is the level the music always had
+// (volume 40 of 128 on the former mixer).
 constexpr float kMusicGain = 40 * 1.2f / 128;
+
+// The MIDI synthesizer is loaded when the music is first asked for, not
+// linked: FluidSynth and what it pulls in (glib, libsndfile, JACK,
+// PulseAudio ...) cost the dynamic loader several milliseconds before the
+// first picture, and a machine without it still gets its effects.
+const char* synthesizerLibrary = "libfluidsynth.so.3";
 
 // Voices the synthesizer may sound at once. Our pieces need at most 83
 // (measured over both); FluidSynth's default of 256 costs 1.3 MB more.
@@ -108,6 +119,42 @@ bool LooksLikeMidi(const std::vector<char>& bytes) {
 
 }  // namespace
 
+// The FluidSynth functions we use, looked up in the library once it is
+// loaded. Types and signatures come from the header.
+struct Fluid {
+#define KOMETRIX_FLUID_FUNCTIONS(X)                                                                 \
+    X(new_fluid_settings) X(delete_fluid_settings) X(fluid_settings_setnum) X(fluid_settings_setint) \
+    X(fluid_settings_setstr) X(new_fluid_synth) X(delete_fluid_synth) X(fluid_synth_sfload)          \
+    X(fluid_synth_set_gain) X(fluid_synth_write_s16) X(fluid_synth_all_sounds_off)                   \
+    X(fluid_synth_get_active_voice_count) X(new_fluid_player) X(delete_fluid_player)                 \
+    X(fluid_player_set_loop) X(fluid_player_add_mem) X(fluid_player_play) X(fluid_player_stop)       \
+    X(fluid_player_get_status)
+#define KOMETRIX_FLUID_MEMBER(name) decltype(&::name) name = nullptr;
+    KOMETRIX_FLUID_FUNCTIONS(KOMETRIX_FLUID_MEMBER)
+#undef KOMETRIX_FLUID_MEMBER
+
+    // Loads the library and every function; on failure `error` says why.
+    // The library stays loaded to the end of the process: glib, under it,
+    // must never be unloaded.
+    bool Load(std::string* error) {
+        void* lib = dlopen(synthesizerLibrary, RTLD_NOW | RTLD_LOCAL);
+        if (lib == nullptr) {
+            const char* why = dlerror();
+            *error = why != nullptr ? why : synthesizerLibrary;
+            return false;
+        }
+#define KOMETRIX_FLUID_LOOKUP(name)                                              \
+    name = reinterpret_cast<decltype(&::name)>(dlsym(lib, #name));               \
+    if (name == nullptr) {                                                       \
+        *error = std::string(synthesizerLibrary) + " lacks " #name;              \
+        return false;                                                            \
+    }
+        KOMETRIX_FLUID_FUNCTIONS(KOMETRIX_FLUID_LOOKUP)
+#undef KOMETRIX_FLUID_LOOKUP
+        return true;
+    }
+};
+
 // The music: one synthesizer for the whole run, and the player of the piece
 // that is open on the channel.
 struct Music {
@@ -126,15 +173,17 @@ struct Music {
     bool halfRate = false;             // the device runs at twice `frequency`
     Upsampler2x upsampler;             // doubles the rate for the device
     std::thread worker;                // started by the first piece asked for
+    Fluid fluid;                       // set by the worker before `synth`
 
     // With the mutex held: a new player on the synthesizer, started once
     // from the beginning of the piece.
     bool StartLocked(const std::vector<char>& midi) {
-        fluid_player_t* p = new_fluid_player(synth);
+        fluid_player_t* p = fluid.new_fluid_player(synth);
         if (p == nullptr) return false;
-        fluid_player_set_loop(p, 1);  // once, never repeated
-        if (fluid_player_add_mem(p, midi.data(), midi.size()) != FLUID_OK || fluid_player_play(p) != FLUID_OK) {
-            delete_fluid_player(p);
+        fluid.fluid_player_set_loop(p, 1);  // once, never repeated
+        if (fluid.fluid_player_add_mem(p, midi.data(), midi.size()) != FLUID_OK ||
+            fluid.fluid_player_play(p) != FLUID_OK) {
+            fluid.delete_fluid_player(p);
             return false;
         }
         player = p;
@@ -147,44 +196,58 @@ struct Music {
     void StopLocked() {
         waiting.clear();
         if (player == nullptr) return;
-        fluid_player_stop(player);
-        delete_fluid_player(player);
+        fluid.fluid_player_stop(player);
+        fluid.delete_fluid_player(player);
         player = nullptr;
-        fluid_synth_all_sounds_off(synth, -1);
+        fluid.fluid_synth_all_sounds_off(synth, -1);
         sounding = false;
         upsampler.Reset();
     }
 
-    // The worker: builds the synthesizer and loads the soundfonts, then
-    // starts the piece that may be waiting. No SDL call is made here.
+    // With the mutex held: the music can never sound in this run.
+    void FailLocked() {
+        state = State::Failed;
+        waiting.clear();
+    }
+
+    // The worker: loads FluidSynth, builds the synthesizer and loads the
+    // soundfonts, then starts the piece that may be waiting. No SDL call is
+    // made here.
     void Load(std::vector<std::string> fonts, int frequency) {
-        fluid_settings_t* s = new_fluid_settings();
+        std::string why;
+        if (!fluid.Load(&why)) {
+            std::fprintf(stderr, "kometrix: cannot load the music synthesizer (%s), the music stays silent\n",
+                         OneLine(why.c_str()).c_str());
+            std::lock_guard<std::mutex> lock(mutex);
+            FailLocked();
+            return;
+        }
+        fluid_settings_t* s = fluid.new_fluid_settings();
         fluid_synth_t* syn = nullptr;
         int loaded = 0;
         if (s != nullptr) {
-            fluid_settings_setnum(s, "synth.sample-rate", frequency);
-            fluid_settings_setint(s, "synth.polyphony", kPolyphony);
+            fluid.fluid_settings_setnum(s, "synth.sample-rate", frequency);
+            fluid.fluid_settings_setint(s, "synth.polyphony", kPolyphony);
             // Only the instruments a piece selects are read from the font
             // (when it selects them): 6 MB less for our few instruments.
-            fluid_settings_setint(s, "synth.dynamic-sample-loading", 1);
+            fluid.fluid_settings_setint(s, "synth.dynamic-sample-loading", 1);
             // The player keeps time by the samples rendered, inside the
             // render call, instead of on a timer thread of its own.
-            fluid_settings_setstr(s, "player.timing-source", "sample");
-            syn = new_fluid_synth(s);
+            fluid.fluid_settings_setstr(s, "player.timing-source", "sample");
+            syn = fluid.new_fluid_synth(s);
         }
         if (syn != nullptr) {
             for (const std::string& f : fonts)
-                if (fluid_synth_sfload(syn, f.c_str(), 1) != FLUID_FAILED) ++loaded;
-            fluid_synth_set_gain(syn, kMusicGain);
+                if (fluid.fluid_synth_sfload(syn, f.c_str(), 1) != FLUID_FAILED) ++loaded;
+            fluid.fluid_synth_set_gain(syn, kMusicGain);
         }
         if (loaded == 0) {
             std::fprintf(stderr, "kometrix: cannot load the soundfont %s, the music stays silent\n",
                          fonts.empty() ? "" : fonts.front().c_str());
-            if (syn != nullptr) delete_fluid_synth(syn);
-            if (s != nullptr) delete_fluid_settings(s);
+            if (syn != nullptr) fluid.delete_fluid_synth(syn);
+            if (s != nullptr) fluid.delete_fluid_settings(s);
             std::lock_guard<std::mutex> lock(mutex);
-            state = State::Failed;
-            waiting.clear();
+            FailLocked();
             return;
         }
         std::lock_guard<std::mutex> lock(mutex);
@@ -202,18 +265,18 @@ struct Music {
     // rate into `out` (the device's channel count a frame).
     void Synthesize(int16_t* out, int frames) {
         if (channels >= 2)
-            fluid_synth_write_s16(synth, frames, out, 0, channels, out, 1, channels);
+            fluid.fluid_synth_write_s16(synth, frames, out, 0, channels, out, 1, channels);
         else
-            fluid_synth_write_s16(synth, frames, out, 0, 1, out, 0, 1);
+            fluid.fluid_synth_write_s16(synth, frames, out, 0, 1, out, 0, 1);
     }
 
-    // SDL_mixer's music hook, on SDL's audio thread: the synthesizer writes
-    // the device's (silent) buffer before the effects are mixed over it. At
+    // On SDL's audio thread: the synthesizer writes the device's (silent)
+    // buffer before the effect is mixed over it. At
     // half rate it renders into the upsampler's own buffer (sized when the
     // device opened: nothing is allocated here), and the upsampler fills
     // the device's buffer, keeping a frame over when the count is odd.
-    static void SDLCALL Render(void* self, Uint8* stream, int len) {
-        Music& m = *static_cast<Music*>(self);
+    void Render(Uint8* stream, int len) {
+        Music& m = *this;
         std::lock_guard<std::mutex> lock(m.mutex);
         if (m.synth == nullptr || !m.sounding) return;
         auto* out = reinterpret_cast<int16_t*>(stream);
@@ -223,49 +286,112 @@ struct Music {
         else
             m.Synthesize(out, frames);
         // A piece that has played to its end and died away costs nothing.
-        if (m.player != nullptr && fluid_player_get_status(m.player) == FLUID_PLAYER_DONE &&
-            fluid_synth_get_active_voice_count(m.synth) == 0)
+        if (m.player != nullptr && m.fluid.fluid_player_get_status(m.player) == FLUID_PLAYER_DONE &&
+            m.fluid.fluid_synth_get_active_voice_count(m.synth) == 0)
             m.sounding = false;
     }
 };
 
+// One effect, converted to the device's format when it was loaded.
+struct Effect {
+    std::vector<Uint8> data;
+};
+
 struct SdlAudio::Impl {
     bool audioSubsystem = false;  // we started SDL's audio and must stop it
-    bool open = false;            // Mix_OpenAudio succeeded
-    bool hooked = false;          // the music hook is installed
+    SDL_AudioDeviceID device = 0;  // open when not 0
+    SDL_AudioSpec have{};          // what the device takes
+    bool musicOn = false;          // a soundfont was found: the music may play
     Music music;
-    std::map<std::string, Mix_Chunk*> chunks;  // effects loaded so far, by path
+    std::map<std::string, Effect> effects;  // effects loaded so far, by path (never moved)
+
+    // The one effect channel; guarded by the device's lock. A new effect
+    // replaces the one before, from its start, as the game's wave player
+    // always did.
+    const Effect* playing = nullptr;
+    size_t playedBytes = 0;
+
+    // SDL's audio callback: silence, the music, then the effect added at
+    // full level, each sample clamped to the 16-bit range instead of
+    // wrapping (SDL_MixAudioFormat at SDL_MIX_MAXVOLUME adds and clamps).
+    // Nothing is allocated here.
+    static void SDLCALL Callback(void* self, Uint8* stream, int len) {
+        Impl& a = *static_cast<Impl*>(self);
+        SDL_memset(stream, a.have.silence, static_cast<size_t>(len));
+        if (a.musicOn) a.music.Render(stream, len);
+        if (a.playing == nullptr) return;
+        const std::vector<Uint8>& data = a.playing->data;
+        const size_t n = std::min(static_cast<size_t>(len), data.size() - a.playedBytes);
+        SDL_MixAudioFormat(stream, data.data() + a.playedBytes, a.have.format, static_cast<Uint32>(n),
+                           SDL_MIX_MAXVOLUME);
+        a.playedBytes += n;
+        if (a.playedBytes >= data.size()) {
+            a.playing = nullptr;
+            a.playedBytes = 0;
+        }
+    }
+
+    // A WAV file in the device's format, or false when the file is missing,
+    // unreadable or not a wave SDL can read.
+    bool LoadEffect(const std::string& path, Effect* effect) const {
+        SDL_RWops* file = SDL_RWFromFile(path.c_str(), "rb");
+        if (file == nullptr) return false;
+        SDL_AudioSpec spec{};
+        Uint8* wav = nullptr;
+        Uint32 length = 0;
+        if (SDL_LoadWAV_RW(file, 1, &spec, &wav, &length) == nullptr) return false;
+        SDL_AudioCVT cvt{};
+        const int built =
+            SDL_BuildAudioCVT(&cvt, spec.format, spec.channels, spec.freq, have.format, have.channels, have.freq);
+        bool ok = built >= 0;
+        if (ok) {
+            // Whole frames of the source only.
+            const Uint32 frame = SDL_AUDIO_BITSIZE(spec.format) / 8 * spec.channels;
+            length -= frame > 0 ? length % frame : 0;
+            effect->data.assign(wav, wav + length);
+            if (built > 0) {
+                effect->data.resize(static_cast<size_t>(length) * static_cast<size_t>(cvt.len_mult));
+                cvt.buf = effect->data.data();
+                cvt.len = static_cast<int>(length);
+                ok = SDL_ConvertAudio(&cvt) == 0;
+                if (ok) effect->data.resize(static_cast<size_t>(cvt.len_cvt));
+            }
+            // Whole frames of the device only, so that the mixing never
+            // shifts the channels.
+            const size_t deviceFrame = SDL_AUDIO_BITSIZE(have.format) / 8 * have.channels;
+            effect->data.resize(effect->data.size() - effect->data.size() % deviceFrame);
+        }
+        SDL_FreeWAV(wav);
+        return ok;
+    }
 };
+
+void SetSynthesizerLibraryForTesting(const char* name) { synthesizerLibrary = name; }
 
 SdlAudio::SdlAudio() : impl_(std::make_unique<Impl>()) {}
 
 SdlAudio::~SdlAudio() {
     Music& m = impl_->music;
-    if (impl_->open) {
-        Mix_HaltChannel(-1);
-        // After this returns the audio thread no longer renders the music.
-        if (impl_->hooked) Mix_HookMusic(nullptr, nullptr);
-    }
+    // After this returns the audio thread is gone: no music, no effect.
+    if (impl_->device != 0) SDL_CloseAudioDevice(impl_->device);
+    impl_->device = 0;
     // The worker is at most one soundfont load from its end.
     if (m.worker.joinable()) m.worker.join();
     {
         std::lock_guard<std::mutex> lock(m.mutex);
         if (m.synth != nullptr) m.StopLocked();
-        if (m.synth != nullptr) delete_fluid_synth(m.synth);
-        if (m.settings != nullptr) delete_fluid_settings(m.settings);
+        if (m.synth != nullptr) m.fluid.delete_fluid_synth(m.synth);
+        if (m.settings != nullptr) m.fluid.delete_fluid_settings(m.settings);
         m.synth = nullptr;
         m.settings = nullptr;
     }
-    if (impl_->open) {
-        for (auto& [path, chunk] : impl_->chunks) Mix_FreeChunk(chunk);
-        impl_->chunks.clear();
-        Mix_CloseAudio();
-    }
+    impl_->playing = nullptr;
+    impl_->effects.clear();
     if (impl_->audioSubsystem) SDL_QuitSubSystem(SDL_INIT_AUDIO);
 }
 
 bool SdlAudio::Open(std::string* error) {
-    if (impl_->open) return true;
+    if (impl_->device != 0) return true;
     auto fail = [&](const char* reason) {
         if (error != nullptr)
             *error = "kometrix: no sound device (" + OneLine(reason) + "), playing silently";
@@ -275,44 +401,51 @@ bool SdlAudio::Open(std::string* error) {
         if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return fail(SDL_GetError());
         impl_->audioSubsystem = true;
     }
-    if (Mix_OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 1024) != 0) {
-        std::string reason = OneLine(Mix_GetError());
+    // Always 16-bit; the device's own rate and channel count are taken as
+    // they come (SDL would otherwise convert every buffer on its thread).
+    SDL_AudioSpec want{};
+    want.freq = kRate;
+    want.format = AUDIO_S16SYS;
+    want.channels = kChannels;
+    want.samples = kFrames;
+    want.callback = &Impl::Callback;
+    want.userdata = impl_.get();
+    const SDL_AudioDeviceID device =
+        SDL_OpenAudioDevice(nullptr, 0, &want, &impl_->have,
+                            SDL_AUDIO_ALLOW_FREQUENCY_CHANGE | SDL_AUDIO_ALLOW_CHANNELS_CHANGE);
+    if (device == 0) {
+        std::string reason = OneLine(SDL_GetError());
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
         impl_->audioSubsystem = false;
         return fail(reason.c_str());
     }
-    Mix_AllocateChannels(1);
-    impl_->open = true;
+    impl_->device = device;
 
     // The music renders into the device's frames as they are: 16-bit, with
-    // the device's channel count, at half its rate or at its rate.
-    int frequency = 0, channels = 0;
-    Uint16 format = 0;
+    // the device's channel count, at half its rate or at its rate. The
+    // callback does not run yet (the device is paused until the end).
     Music& m = impl_->music;
-    if (Mix_QuerySpec(&frequency, &format, &channels) == 0 || format != AUDIO_S16SYS || channels < 1) {
-        if (error != nullptr) *error = "kometrix: the sound device takes no 16-bit sound, the music stays silent";
-        return true;
-    }
+    const int frequency = impl_->have.freq, channels = impl_->have.channels;
     const std::vector<std::string> fonts = ChooseSoundFonts();
     if (fonts.empty()) {
         if (error != nullptr) *error = "kometrix: no General MIDI soundfont found, the music stays silent";
-        return true;
+    } else {
+        m.channels = channels;
+        m.halfRate = frequency >= kLowestHalvedRate && frequency % 2 == 0 && channels <= Upsampler2x::kMaxChannels;
+        m.frequency = m.halfRate ? frequency / 2 : frequency;
+        if (m.halfRate) m.upsampler = Upsampler2x(channels);
+        m.state = Music::State::Loading;
+        m.fonts = fonts;
+        impl_->musicOn = true;
     }
-    m.channels = channels;
-    m.halfRate = frequency >= kLowestHalvedRate && frequency % 2 == 0 && channels <= Upsampler2x::kMaxChannels;
-    m.frequency = m.halfRate ? frequency / 2 : frequency;
-    if (m.halfRate) m.upsampler = Upsampler2x(channels);
-    m.state = Music::State::Loading;
-    Mix_HookMusic(&Music::Render, &m);
-    impl_->hooked = true;
-    m.fonts = fonts;
+    SDL_PauseAudioDevice(device, 0);
     return true;
 }
 
-bool SdlAudio::IsOpen() const { return impl_->open; }
+bool SdlAudio::IsOpen() const { return impl_->device != 0; }
 
 bool SdlAudio::MusicOpenAndPlay(const std::string& fullPath) {
-    if (!impl_->open || !impl_->hooked) return false;
+    if (impl_->device == 0 || !impl_->musicOn) return false;
     Music& m = impl_->music;
     // A few kilobytes, read here; the synthesizer parses them when it starts.
     std::vector<char> midi = ReadWhole(fullPath);
@@ -334,25 +467,26 @@ bool SdlAudio::MusicOpenAndPlay(const std::string& fullPath) {
 }
 
 void SdlAudio::MusicClose() {
-    if (!impl_->hooked) return;
+    if (!impl_->musicOn) return;
     Music& m = impl_->music;
     std::lock_guard<std::mutex> lock(m.mutex);
     m.StopLocked();
 }
 
 void SdlAudio::PlayEffect(const std::string& fullPath) {
-    if (!impl_->open) return;
-    Mix_Chunk* chunk = nullptr;
-    if (auto it = impl_->chunks.find(fullPath); it != impl_->chunks.end()) {
-        chunk = it->second;
-    } else {
+    if (impl_->device == 0) return;
+    auto it = impl_->effects.find(fullPath);
+    if (it == impl_->effects.end()) {
         // A missing or unreadable file is simply not heard; it is tried
         // again next time, in case it appears.
-        chunk = Mix_LoadWAV(fullPath.c_str());
-        if (chunk == nullptr) return;
-        impl_->chunks.emplace(fullPath, chunk);
+        Effect effect;
+        if (!impl_->LoadEffect(fullPath, &effect)) return;
+        it = impl_->effects.emplace(fullPath, std::move(effect)).first;
     }
-    Mix_PlayChannel(kEffectChannel, chunk, 0);
+    SDL_LockAudioDevice(impl_->device);
+    impl_->playing = &it->second;
+    impl_->playedBytes = 0;
+    SDL_UnlockAudioDevice(impl_->device);
 }
 
 }  // namespace platform

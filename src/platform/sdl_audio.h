@@ -1,27 +1,35 @@
-// Sound on SDL2_mixer: one music channel (MIDI through FluidSynth and a
-// General MIDI soundfont) and one effect channel.
+// Sound on SDL's own audio device: one music channel (MIDI through
+// FluidSynth and a General MIDI soundfont) and one effect channel, mixed in
+// SDL's audio callback: silence, the music, then the effect added at full
+// level (clamped, never wrapped). A new effect replaces the one playing and
+// starts from its beginning. Effects are WAV files, read once and
+// converted to the device's format when first played, and kept by path.
 //
-// The music never makes a frame wait. Building the synthesizer and loading
-// the soundfont (50-100 ms, most of the music's memory) happens once, on a
-// worker thread started when the first piece is asked for (after the first
-// title picture, so that start-up has both cores to itself); the
-// synthesizer is then kept for the whole run. Opening a piece only parses
-// the small MIDI file and starts a player on that synthesizer (well under a
-// millisecond), so every piece starts from its beginning, as a freshly
-// opened file does. A piece asked for before the synthesizer is ready
-// starts the moment it is (the first title music, some 60-100 ms late);
-// closing the channel before then cancels it.
+// The music never makes a frame wait. FluidSynth is not linked: the worker
+// loads the library (dlopen) when the first piece is asked for, so the
+// dynamic loader does not map it and its dozens of libraries before the
+// first picture. Building the synthesizer and loading the soundfont (50-100
+// ms, most of the music's memory) happens once, on that worker thread
+// started after the first title picture, so that start-up has both cores
+// to itself; the synthesizer is then kept for the whole run. Opening a
+// piece only parses the small MIDI file and starts a player on that
+// synthesizer (well under a millisecond), so every piece starts from its
+// beginning, as a freshly opened file does. A piece asked for before the
+// synthesizer is ready starts the moment it is (the first title music, some
+// 60-100 ms late); closing the channel before then cancels it.
 //
-// Threads: the worker makes no SDL or SDL_mixer call at all; it builds the
-// FluidSynth synthesizer, loads the soundfont and, once done, starts a
-// piece that is waiting. Everything the worker, the game thread and SDL's
-// audio thread (the music hook renders the synthesizer there, at half the
-// device's rate, and doubles the rate) share is guarded by one mutex. The
-// destructor joins the worker.
+// Threads: the worker makes no SDL call at all; it loads FluidSynth, builds
+// the synthesizer, loads the soundfont and, once done, starts a piece that
+// is waiting. Everything the worker, the game thread and SDL's audio thread
+// (the callback renders the synthesizer there, at half the device's rate,
+// and doubles the rate) share of the music is guarded by one mutex; the
+// effect channel is guarded by the device's lock. Nothing is allocated on
+// the audio thread. The destructor closes the device and joins the worker.
 //
-// Everything here fails silently: without a sound device, a soundfont or a
-// file, nothing is heard and nothing else changes. A missing device and a
-// missing soundfont are reported with one line each.
+// Everything here fails silently: without a sound device, FluidSynth, a
+// soundfont or a file, nothing is heard and nothing else changes. A missing
+// device, a missing FluidSynth library and a missing soundfont are reported
+// with one line each.
 #pragma once
 
 #include <memory>
@@ -53,5 +61,10 @@ private:
     struct Impl;
     std::unique_ptr<Impl> impl_;
 };
+
+// For the tests: the file name the music synthesizer is loaded from
+// (normally "libfluidsynth.so.3"). Call it before the first piece is asked
+// for; `name` must outlive every SdlAudio.
+void SetSynthesizerLibraryForTesting(const char* name);
 
 }  // namespace platform
