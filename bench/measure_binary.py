@@ -490,7 +490,6 @@ TIMELINE_SOURCE = r"""
 typedef struct SDL_Window SDL_Window;
 typedef struct SDL_Rect SDL_Rect;
 typedef struct SDL_RWops SDL_RWops;
-typedef struct Mix_Music Mix_Music;
 typedef struct TTF_Font TTF_Font;
 static FILE* out;
 static double now(void) { struct timespec t; clock_gettime(CLOCK_MONOTONIC, &t); return t.tv_sec + t.tv_nsec / 1e9; }
@@ -511,10 +510,18 @@ __attribute__((constructor)) static void loaded(void) {
                       double t_ = now(); ret r_ = real args; note(#name, t_, now()); return r_; }
 WRAP(int, SDL_Init, (uint32_t f), (f))
 WRAP(int, TTF_Init, (void), ())
-WRAP(int, Mix_OpenAudio, (int f, uint16_t m, int c, int k), (f, m, c, k))
-WRAP(Mix_Music*, Mix_LoadMUS, (const char* f), (f))
+WRAP(uint32_t, SDL_OpenAudioDevice, (const char* d, int c, const void* w, void* h, int a), (d, c, w, h, a))
 WRAP(TTF_Font*, TTF_OpenFontRW, (SDL_RWops* s, int f, int p), (s, f, p))
-WRAP(int, fluid_synth_sfload, (void* s, const char* f, int r), (s, f, r))
+/* The music synthesizer's library, loaded by the music worker when the
+   first piece is asked for (SDL loads libraries of its own this way too:
+   only this one is noted). */
+void* dlopen(const char* f, int m) {
+    static void* (*real)(const char*, int);
+    if (!real) real = (void* (*)(const char*, int))dlsym(RTLD_NEXT, "dlopen");
+    double t_ = now(); void* r_ = real(f, m);
+    if (f && strstr(f, "fluidsynth")) note("synthesizer_loaded", t_, now());
+    return r_;
+}
 /* These two also name the window: the frame-gap figure follows the game
    window's presentations (the first window made is the game window). */
 SDL_Window* SDL_CreateWindow(const char* t, int x, int y, int w, int h, uint32_t f) {
@@ -534,12 +541,11 @@ TIMELINE_STEPS = [
     ("main", "shared libraries loaded, main() entered"),
     ("SDL_Init", "SDL_Init (X connection, video, events)"),
     ("TTF_Init", "TTF_Init"),
-    ("Mix_OpenAudio", "Mix_OpenAudio"),
+    ("SDL_OpenAudioDevice", "audio device opened"),
     ("SDL_CreateWindow#1", "first window created (the pictures are painted before it)"),
     ("SDL_CreateWindow#5", "last of the five windows created"),
     ("SDL_UpdateWindowSurfaceRects#1", "game window first shown (blank playfield)"),
-    ("Mix_LoadMUS#1", "title music loaded (MIDI through the synthesizer)"),
-    ("fluid_synth_sfload#1", "soundfont loaded (worker thread, beside the steps here)"),
+    ("synthesizer_loaded#1", "synthesizer library loaded (music worker, beside the steps here)"),
     ("SDL_UpdateWindowSurfaceRects#2", "menu window shown"),
     ("SDL_UpdateWindowSurfaceRects#3", "first title frame handed to the window system"),
 ]
@@ -584,7 +590,7 @@ def timeline_run(args, library):
                     for line in f:
                         a, b, name = line.split()[:3]
                         counts[name] = counts.get(name, 0) + 1
-                        key = name if name in ("main", "SDL_Init", "TTF_Init", "Mix_OpenAudio") else \
+                        key = name if name in ("main", "SDL_Init", "TTF_Init", "SDL_OpenAudioDevice") else \
                             "%s#%d" % (name, counts[name])
                         steps.setdefault(key, (1000.0 * (float(a) - t0), 1000.0 * (float(b) - float(a))))
             except FileNotFoundError:
@@ -702,8 +708,8 @@ def frames_run(args, library, music):
         g.close()
     game_window = next((p[3] for p in lines if p[2] == "SDL_CreateWindow"), None)
     presents = [float(p[1]) for p in lines if p[2] == "SDL_UpdateWindowSurfaceRects" and p[3] == game_window]
-    sfload = [(float(p[0]), float(p[1])) for p in lines if p[2] in ("fluid_synth_sfload", "Mix_LoadMUS")]
-    return {"marks": marks, "presents": presents, "music_loads": sfload}
+    synth = [(float(p[0]), float(p[1])) for p in lines if p[2] == "synthesizer_loaded"]
+    return {"marks": marks, "presents": presents, "synthesizer_loads": synth}
 
 
 def over_shown(poller):
