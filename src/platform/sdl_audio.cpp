@@ -2,6 +2,9 @@
 
 #include <SDL2/SDL.h>
 #include <dlfcn.h>
+#include <sys/resource.h>
+#include <sys/syscall.h>
+#include <unistd.h>
 #include <fluidsynth.h>
 
 #include <algorithm>
@@ -214,6 +217,12 @@ struct Music {
     // soundfonts, then starts the piece that may be waiting. No SDL call is
     // made here.
     void Load(std::vector<std::string> fonts, int frequency) {
+        // The game's passes come first: on a machine with few cores the
+        // loading waits for them, not they for it (the title music starts
+        // a little later instead).
+#ifdef __linux__
+        setpriority(PRIO_PROCESS, static_cast<id_t>(syscall(SYS_gettid)), 10);
+#endif
         std::string why;
         if (!fluid.Load(&why)) {
             std::fprintf(stderr, "kometrix: cannot load the music synthesizer (%s), the music stays silent\n",
