@@ -906,19 +906,13 @@ def main():
     if not os.access(os.path.join(args.build, "kometrix"), os.X_OK):
         sys.exit("measure_binary: no kometrix in %s (build the targets kometrix and kometrix_sounds)" % args.build)
 
-    if args.frames:
-        results = frames(args)
-        if args.json:
-            with open(args.json, "w") as f:
-                json.dump({"frames": results, "nproc": nproc()}, f, indent=1)
-        return
-
-    if args.timeline:
-        runs = timeline(args)
-        if args.json:
-            with open(args.json, "w") as f:
-                json.dump({"timeline": runs, "nproc": nproc()}, f, indent=1)
-        return
+    for mode, measure in (("frames", frames), ("timeline", timeline)):
+        if getattr(args, mode):
+            results = measure(args)
+            if args.json:
+                with open(args.json, "w") as f:
+                    json.dump({mode: results, "nproc": nproc()}, f, indent=1)
+            return
 
     peer = None
     if args.peer:

@@ -280,24 +280,23 @@ struct Music {
     }
 
     // On SDL's audio thread: the synthesizer writes the device's (silent)
-    // buffer before the effect is mixed over it. At
-    // half rate it renders into the upsampler's own buffer (sized when the
-    // device opened: nothing is allocated here), and the upsampler fills
-    // the device's buffer, keeping a frame over when the count is odd.
+    // buffer before the effect is mixed over it. At half rate it renders
+    // into the upsampler's own buffer (sized when the device opened:
+    // nothing is allocated here), and the upsampler fills the device's
+    // buffer, keeping a frame over when the count is odd.
     void Render(Uint8* stream, int len) {
-        Music& m = *this;
-        std::lock_guard<std::mutex> lock(m.mutex);
-        if (m.synth == nullptr || !m.sounding) return;
+        std::lock_guard<std::mutex> lock(mutex);
+        if (synth == nullptr || !sounding) return;
         auto* out = reinterpret_cast<int16_t*>(stream);
-        const int frames = len / (static_cast<int>(sizeof(int16_t)) * m.channels);
-        if (m.halfRate)
-            m.upsampler.Fill(out, frames, [&m](int16_t* in, int n) { m.Synthesize(in, n); });
+        const int frames = len / (static_cast<int>(sizeof(int16_t)) * channels);
+        if (halfRate)
+            upsampler.Fill(out, frames, [this](int16_t* in, int n) { Synthesize(in, n); });
         else
-            m.Synthesize(out, frames);
+            Synthesize(out, frames);
         // A piece that has played to its end and died away costs nothing.
-        if (m.player != nullptr && m.fluid.fluid_player_get_status(m.player) == FLUID_PLAYER_DONE &&
-            m.fluid.fluid_synth_get_active_voice_count(m.synth) == 0)
-            m.sounding = false;
+        if (player != nullptr && fluid.fluid_player_get_status(player) == FLUID_PLAYER_DONE &&
+            fluid.fluid_synth_get_active_voice_count(synth) == 0)
+            sounding = false;
     }
 };
 

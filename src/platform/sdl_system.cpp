@@ -160,7 +160,7 @@ private:
     Window* FindById(Uint32 id);
     bool Place(Window& w);
     void Present(Window& w);
-    Image SurfaceView(Window& w);
+    Image SurfaceView(Window& w, SDL_Surface*& surface);
     void AdoptPictures(Window& w, Image& view);
     static void ReleasePictures(Window& w);
     void Blit(Window& w, SDL_Surface* direct);
@@ -433,10 +433,11 @@ void SdlSystem::PresentForm(Form& form) {
 }
 
 void SdlSystem::Present(Window& w) {
-    if (Image view = SurfaceView(w); !view.Empty()) {
+    SDL_Surface* surface = nullptr;
+    if (Image view = SurfaceView(w, surface); !view.Empty()) {
         AdoptPictures(w, view);
         w.pending.Add(Compose(*w.form, view, *this));
-        if (w.shown) Blit(w, SDL_GetWindowSurface(w.sdl));
+        if (w.shown) Blit(w, surface);
         return;
     }
     if (w.back.Width() != w.form->Width() || w.back.Height() != w.form->Height()) {
@@ -450,11 +451,13 @@ void SdlSystem::Present(Window& w) {
 // The window's own surface as an image to compose on, when its pixels are
 // ours as they are (0x00RRGGBB, one screen pixel a layout pixel): one copy
 // of every changed pixel fewer than composing aside and copying it over.
-// Empty when the window needs its picture composed aside.
-Image SdlSystem::SurfaceView(Window& w) {
+// Empty when the window needs its picture composed aside; else `surface`
+// is the surface it shows.
+Image SdlSystem::SurfaceView(Window& w, SDL_Surface*& surface) {
     if (scale_.S != 1 || !w.sdl) return {};
     SDL_Surface* s = SDL_GetWindowSurface(w.sdl);
     if (!s || s->format->format != SDL_PIXELFORMAT_RGB888 || SDL_MUSTLOCK(s) || !s->pixels) return {};
+    surface = s;
     // A surface SDL made anew (after a resize, say) holds nothing of ours
     // yet: it gets all of the form. Our mark on it tells the two apart.
     if (s->userdata != &w) {
