@@ -106,6 +106,11 @@ void BM_MusicSynthTitle(benchmark::State& state) {
     delete_fluid_synth(synth);
     delete_fluid_settings(settings);
 }
-BENCHMARK(BM_MusicSynthTitle)->ArgName("rate")->Arg(44100)->Arg(22050)->Unit(benchmark::kMicrosecond)->MinTime(2.0);
+BENCHMARK(BM_MusicSynthTitle)
+    ->ArgName("rate")
+    ->Arg(44100)
+    ->Arg(22050)
+    ->Unit(benchmark::kMicrosecond)
+    ->MinTime(2.0);
 
 }  // namespace

@@ -30,7 +30,8 @@ public:
     void PlayEffect(const std::string& path) override {
         if (path.find("explsion") != std::string::npos) ++Explosions;
     }
-    void DrawText(platform::Image&, int, int, std::string_view, const platform::FontSpec&, uint32_t) override {}
+    void DrawText(platform::Image&, int, int, std::string_view, const platform::FontSpec&,
+                  uint32_t) override {}
     void PresentForm(platform::Form& form) override {
         if (!Compose) return;
         if (target_.Width() != form.Width()) target_ = platform::Image(form.Width(), form.Height());
@@ -66,7 +67,8 @@ struct Rig {
 };
 
 size_t PixelBytes(const assets::Entry& e) {
-    return static_cast<size_t>(e.Image().Width()) * static_cast<size_t>(e.Image().Height()) * sizeof(uint32_t);
+    return static_cast<size_t>(e.Image().Width()) * static_cast<size_t>(e.Image().Height()) *
+           sizeof(uint32_t);
 }
 
 void Memcpy(benchmark::State& state, size_t bytes) {
@@ -79,7 +81,9 @@ void Memcpy(benchmark::State& state, size_t bytes) {
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(bytes));
 }
 
-size_t PlayfieldBytes() { return static_cast<size_t>(game::kScreenWidth) * game::kScreenHeight * sizeof(uint32_t); }
+size_t PlayfieldBytes() {
+    return static_cast<size_t>(game::kScreenWidth) * game::kScreenHeight * sizeof(uint32_t);
+}
 
 // --- the scroller ----------------------------------------------------------------
 
@@ -89,7 +93,8 @@ void BM_ScrollBackground(benchmark::State& state) {
         render::ScrollBackground(rig.w);
         benchmark::DoNotOptimize(rig.w.Screen.Data());
     }
-    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(PlayfieldBytes()));
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) *
+                            static_cast<int64_t>(PlayfieldBytes()));
 }
 BENCHMARK(BM_ScrollBackground);
 
@@ -109,7 +114,8 @@ void BM_DrawMasked77x32(benchmark::State& state) {
         benchmark::DoNotOptimize(rig.w.Screen.Data());
     }
     // Two blits over the sprite's rectangle.
-    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * 2 * static_cast<int64_t>(PixelBytes(enemy)));
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * 2 *
+                            static_cast<int64_t>(PixelBytes(enemy)));
 }
 BENCHMARK(BM_DrawMasked77x32);
 
@@ -158,9 +164,9 @@ BENCHMARK(BM_FullPassCrowded)->ArgName("present")->Arg(1)->Arg(0)->Unit(benchmar
 void BM_MemcpyCrowdedPassBytes(benchmark::State& state) {
     Rig rig;
     const assets::SpriteStore& st = rig.w.Store;
-    const size_t bytes = PlayfieldBytes() + 2 * (PixelBytes(st.Schiff) + game::kSlots * PixelBytes(st.Shoot) +
-                                                 game::kSlots * PixelBytes(st.Feind1) +
-                                                 game::kSlots * PixelBytes(st.Explosion));
+    const size_t bytes = PlayfieldBytes() +
+                         2 * (PixelBytes(st.Schiff) + game::kSlots * PixelBytes(st.Shoot) +
+                              game::kSlots * PixelBytes(st.Feind1) + game::kSlots * PixelBytes(st.Explosion));
     Memcpy(state, bytes);
 }
 BENCHMARK(BM_MemcpyCrowdedPassBytes)->Unit(benchmark::kMicrosecond);
@@ -204,11 +210,13 @@ void BM_ScalePlayfield(benchmark::State& state) {
     platform::Image from(game::kScreenWidth, game::kScreenHeight, 0x123456);
     platform::Image to(game::kScreenWidth * s, game::kScreenHeight * s);
     for (auto _ : state) {
-        platform::ScaleBlock(from.Data(), from.Width(), from.Width(), from.Height(), s, to.Data(), to.Width());
+        platform::ScaleBlock(from.Data(), from.Width(), from.Width(), from.Height(), s, to.Data(),
+                             to.Width());
         benchmark::DoNotOptimize(to.Data());
         benchmark::ClobberMemory();
     }
-    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(PlayfieldBytes()) * s * s);
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) *
+                            static_cast<int64_t>(PlayfieldBytes()) * s * s);
 }
 BENCHMARK(BM_ScalePlayfield)->ArgName("scale")->Arg(1)->Arg(2);
 

@@ -57,7 +57,9 @@ void Paste(Image& dst, const Image& src, int x, int y) {
     platform::BitBlt(dst, x, y, src.Width(), src.Height(), src, 0, 0, platform::Rop::SrcCopy);
 }
 
-std::string SizeText(const Image& img) { return std::to_string(img.Width()) + "x" + std::to_string(img.Height()); }
+std::string SizeText(const Image& img) {
+    return std::to_string(img.Width()) + "x" + std::to_string(img.Height());
+}
 
 // One cell of the sheet: the views side by side, the captions beneath.
 struct Cell {
@@ -66,7 +68,8 @@ struct Cell {
     int Width() const {
         int w = 0;
         for (const Image& v : Views) w += v.Width() + (w > 0 ? kGap / 2 : 0);
-        return std::max({w, tools::TinyTextWidth(Title, kLabelScale), tools::TinyTextWidth(Note, kLabelScale)});
+        return std::max(
+            {w, tools::TinyTextWidth(Title, kLabelScale), tools::TinyTextWidth(Note, kLabelScale)});
     }
     int Height() const {
         int h = 0;
@@ -220,7 +223,8 @@ int main(int argc, char** argv) {
     sprites.push_back({"Feind1", &st.Feind1.Image(), &st.Feind1Maske.Image()});
     sprites.push_back({"Feind1Maske", &st.Feind1Maske.Image()});
     for (size_t i = 1; i <= 16; i += 2) {
-        sprites.push_back({"Picture" + std::to_string(i), &st.Picture[i].Image(), &st.Picture[i + 1].Image()});
+        sprites.push_back(
+            {"Picture" + std::to_string(i), &st.Picture[i].Image(), &st.Picture[i + 1].Image()});
         sprites.push_back({"Picture" + std::to_string(i + 1), &st.Picture[i + 1].Image()});
     }
     sprites.push_back({"Shoot", &st.Shoot.Image(), &st.ShootMaske.Image()});
@@ -228,13 +232,18 @@ int main(int argc, char** argv) {
     sprites.push_back({"Explosion", &st.Explosion.Image(), &st.ExplosionMaske.Image()});
     sprites.push_back({"ExplosionMaske", &st.ExplosionMaske.Image()});
     for (size_t k = 0; k < st.Powerup.size(); ++k) {
-        sprites.push_back({"Powerup" + std::to_string(k), &st.Powerup[k].Image(), &st.PowerupMaske[k].Image()});
+        sprites.push_back(
+            {"Powerup" + std::to_string(k), &st.Powerup[k].Image(), &st.PowerupMaske[k].Image()});
         sprites.push_back({"PowerupMaske" + std::to_string(k), &st.PowerupMaske[k].Image()});
     }
-    std::vector<Picture> windows{{"Icon", &art.Icon},           {"Banner", &art.Banner},
-                                 {"MenuTexture", &art.MenuTexture}, {"ArrowLeft", &art.ArrowLeft},
-                                 {"ArrowUp", &art.ArrowUp},     {"ArrowRight", &art.ArrowRight},
-                                 {"ArrowDown", &art.ArrowDown}, {"ClassPicture1", &art.ClassPicture1},
+    std::vector<Picture> windows{{"Icon", &art.Icon},
+                                 {"Banner", &art.Banner},
+                                 {"MenuTexture", &art.MenuTexture},
+                                 {"ArrowLeft", &art.ArrowLeft},
+                                 {"ArrowUp", &art.ArrowUp},
+                                 {"ArrowRight", &art.ArrowRight},
+                                 {"ArrowDown", &art.ArrowDown},
+                                 {"ClassPicture1", &art.ClassPicture1},
                                  {"ClassPicture3", &art.ClassPicture3}};
     std::vector<Picture> strips{{"HGRUND1", &st.HGRUND1.Image()}, {"HGRUND2", &st.HGRUND2.Image()}};
 
@@ -273,19 +282,23 @@ int main(int argc, char** argv) {
             if (p.Name == d.Strip)
                 cells.push_back({{OnChecker(p, 3, d.Crop)},
                                  std::string(d.Strip) + " " + d.What,
-                                 "3x, columns " + std::to_string(d.Crop.X) + "-" + std::to_string(d.Crop.X + d.Crop.W - 1)});
+                                 "3x, columns " + std::to_string(d.Crop.X) + "-" +
+                                     std::to_string(d.Crop.X + d.Crop.W - 1)});
     }
     for (const auto* group : {&sprites, &windows})
         for (const Picture& p : *group)
-            cells.push_back({{OnChecker(p, 1), OnChecker(p, 3)}, p.Name, SizeText(*p.Sprite) + (p.Mask ? ", masked" : "")});
+            cells.push_back({{OnChecker(p, 1), OnChecker(p, 3)},
+                             p.Name,
+                             SizeText(*p.Sprite) + (p.Mask ? ", masked" : "")});
     write("contact-sheet", ContactSheet(cells, 2048));
     write("mock-playfield", MockPlayfield());
     // Crowded playfields, one above the other: the brightest of each strip
     // and the first strip's crimson nebula, its brightest gas.
     {
-        const std::vector<Image> fields{CrowdedField(st.HGRUND1.Image(), BrightestScroll(st.HGRUND1.Image())),
-                                        CrowdedField(st.HGRUND1.Image(), 300),
-                                        CrowdedField(st.HGRUND2.Image(), BrightestScroll(st.HGRUND2.Image()))};
+        const std::vector<Image> fields{
+            CrowdedField(st.HGRUND1.Image(), BrightestScroll(st.HGRUND1.Image())),
+            CrowdedField(st.HGRUND1.Image(), 300),
+            CrowdedField(st.HGRUND2.Image(), BrightestScroll(st.HGRUND2.Image()))};
         const int h = fields.front().Height();
         Image all(fields.front().Width(), static_cast<int>(fields.size()) * (h + kGap) - kGap, kSheetBack);
         for (size_t k = 0; k < fields.size(); ++k) Paste(all, fields[k], 0, static_cast<int>(k) * (h + kGap));
@@ -293,7 +306,9 @@ int main(int argc, char** argv) {
     }
 
     if (failures > 0) return 1;
-    std::printf("export_art: wrote %zu pictures, contact-sheet.png, mock-playfield.png and crowded-bright.png to %s\n",
-                strips.size() + sprites.size() + windows.size(), dir.string().c_str());
+    std::printf(
+        "export_art: wrote %zu pictures, contact-sheet.png, mock-playfield.png and crowded-bright.png to "
+        "%s\n",
+        strips.size() + sprites.size() + windows.size(), dir.string().c_str());
     return 0;
 }

@@ -83,18 +83,20 @@ void Report(const char* name, const Image& strip, int frames) {
         std::sort(px.begin(), px.end());
         colours.push_back(static_cast<double>(std::unique(px.begin(), px.end()) - px.begin()));
     }
-    std::printf("%s (%dx%d), title window %dx%d at every scroll position:\n", name, strip.Width(), strip.Height(), ww, h);
+    std::printf("%s (%dx%d), title window %dx%d at every scroll position:\n", name, strip.Width(),
+                strip.Height(), ww, h);
     std::vector<double> sorted = lits;
     std::sort(sorted.begin(), sorted.end());
     std::printf("  lit %%            median %5.1f  min %5.1f (scroll %d)  max %5.1f  quartiles %.1f, %.1f\n",
-                Median(lits), minLit, minLitAt, sorted.back(), sorted[sorted.size() / 4], sorted[sorted.size() * 3 / 4]);
+                Median(lits), minLit, minLitAt, sorted.back(), sorted[sorted.size() / 4],
+                sorted[sorted.size() * 3 / 4]);
     std::printf("  mean brightness  median %5.1f  min %5.1f  max %5.1f\n", Median(means),
                 *std::min_element(means.begin(), means.end()), *std::max_element(means.begin(), means.end()));
     std::printf("  colours          median %5.0f  min %5.0f  max %5.0f  (%d positions)\n", Median(colours),
-                *std::min_element(colours.begin(), colours.end()), *std::max_element(colours.begin(), colours.end()),
-                frames);
-    std::printf("  brightest playfield: strip columns %d..%d (mean %.1f)\n", brightest, (brightest + kFieldW - 1) % w,
-                brightestMean);
+                *std::min_element(colours.begin(), colours.end()),
+                *std::max_element(colours.begin(), colours.end()), frames);
+    std::printf("  brightest playfield: strip columns %d..%d (mean %.1f)\n", brightest,
+                (brightest + kFieldW - 1) % w, brightestMean);
 }
 
 }  // namespace

@@ -43,7 +43,8 @@ bool Write(const std::string& path, const platform::Image& image, const std::vec
 
 bool WritePng(const std::string& path, const platform::Image& image) { return Write(path, image, nullptr); }
 
-bool WritePngWithAlpha(const std::string& path, const platform::Image& image, const std::vector<uint8_t>& alpha) {
+bool WritePngWithAlpha(const std::string& path, const platform::Image& image,
+                       const std::vector<uint8_t>& alpha) {
     return Write(path, image, &alpha);
 }
 

@@ -12,7 +12,6 @@ namespace tools {
 // Width in pixels of `text` at the given scale (4 pixels a character).
 int TinyTextWidth(std::string_view text, int scale = 1);
 // Draws `text` with its top-left corner at (x, y); clipped at the edges.
-void DrawTinyText(platform::Image& dst, int x, int y, std::string_view text, uint32_t colour,
-                  int scale = 1);
+void DrawTinyText(platform::Image& dst, int x, int y, std::string_view text, uint32_t colour, int scale = 1);
 
 }  // namespace tools

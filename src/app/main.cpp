@@ -2,9 +2,9 @@
 #include <cstdio>
 #include <exception>
 #include <future>
-#include <utility>
 #include <memory>
 #include <string>
+#include <utility>
 
 #include "app/title.h"
 #include "assets/sprite_store.h"

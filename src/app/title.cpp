@@ -18,8 +18,10 @@ using game::RoundToI16;
 
 void Form_Load(game::World& w) {
     // Centred on the display when first shown.
-    w.Form1.Left = static_cast<float>(RoundHalfEven((w.Sys.DisplayWidthTwips() - w.Form1.WidthTwips()) / 2.0));
-    w.Form1.Top = static_cast<float>(RoundHalfEven((w.Sys.DisplayHeightTwips() - w.Form1.HeightTwips()) / 2.0));
+    w.Form1.Left =
+        static_cast<float>(RoundHalfEven((w.Sys.DisplayWidthTwips() - w.Form1.WidthTwips()) / 2.0));
+    w.Form1.Top =
+        static_cast<float>(RoundHalfEven((w.Sys.DisplayHeightTwips() - w.Form1.HeightTwips()) / 2.0));
     w.Sys.PlaceForm(w.Form1);
     w.Sys.ShowForm(w.Form1);
     w.Sys.PresentForm(w.Form1);

@@ -71,28 +71,28 @@ private:
 };
 
 struct SpriteStore {
-    Entry HGRUND;   // working strip: empty until start-up copies HGRUND1 into it
-    Entry HGRUND1;  // 2000 x 349
-    Entry HGRUND2;  // 2000 x 350, painted when a ship class first needs it
-    Entry Schiff, SchiffMaske;        // player ship (class picture)
-    Entry Feind1, Feind1Maske;        // enemy (class picture)
-    Entry Shoot, ShootMaske;          // 21 x 5
-    Entry Explosion, ExplosionMaske;  // 64 x 57
+    Entry HGRUND;                                // working strip: empty until start-up copies HGRUND1 into it
+    Entry HGRUND1;                               // 2000 x 349
+    Entry HGRUND2;                               // 2000 x 350, painted when a ship class first needs it
+    Entry Schiff, SchiffMaske;                   // player ship (class picture)
+    Entry Feind1, Feind1Maske;                   // enemy (class picture)
+    Entry Shoot, ShootMaske;                     // 21 x 5
+    Entry Explosion, ExplosionMaske;             // 64 x 57
     std::array<Entry, 5> Powerup, PowerupMaske;  // 21x22, 21x22, 21x22, 21x21, 24x24
-    std::array<Entry, 17> Picture;    // Picture[1] .. Picture[16]; [0] unused
+    std::array<Entry, 17> Picture;               // Picture[1] .. Picture[16]; [0] unused
 };
 
 // The pictures of the windows (not part of the store).
 struct WindowArt {
-    platform::Image Icon;          // 32 x 32, 16 colours: a grey starship facing right
-    platform::Image Banner;        // 32 x 155: "KOMETRIX" read bottom to top
-    platform::Image MenuTexture;   // 256 x 256: glassy light-blue diamond lattice
-    platform::Image ArrowLeft;     // 38 x 22
-    platform::Image ArrowUp;       // 22 x 38
-    platform::Image ArrowRight;    // 38 x 22
-    platform::Image ArrowDown;     // 22 x 38
-    platform::Image ClassPicture1; // 50 x 50: the class-1 ship facing right
-    platform::Image ClassPicture3; // 52 x 48: the class-3 ship facing right
+    platform::Image Icon;           // 32 x 32, 16 colours: a grey starship facing right
+    platform::Image Banner;         // 32 x 155: "KOMETRIX" read bottom to top
+    platform::Image MenuTexture;    // 256 x 256: glassy light-blue diamond lattice
+    platform::Image ArrowLeft;      // 38 x 22
+    platform::Image ArrowUp;        // 22 x 38
+    platform::Image ArrowRight;     // 38 x 22
+    platform::Image ArrowDown;      // 22 x 38
+    platform::Image ClassPicture1;  // 50 x 50: the class-1 ship facing right
+    platform::Image ClassPicture3;  // 52 x 48: the class-3 ship facing right
 };
 
 // Build every picture of the store (decoded/generated once, at start-up).

@@ -67,10 +67,13 @@ void MoveShip(GameState& s) {
     // Down before Up, Right before Left: two opposite keys cancel, except at
     // the far bound where only the step back applies, once.
     const auto& keys = s.KeyState;
-    if (s.ShipY < kDownLimit && keys[platform::VK_DOWN] != 0) s.ShipY = static_cast<int16_t>(s.ShipY + kShipStep);
+    if (s.ShipY < kDownLimit && keys[platform::VK_DOWN] != 0)
+        s.ShipY = static_cast<int16_t>(s.ShipY + kShipStep);
     if (s.ShipY > kUpLimit && keys[platform::VK_UP] != 0) s.ShipY = static_cast<int16_t>(s.ShipY - kShipStep);
-    if (s.ShipX < kRightLimit && keys[platform::VK_RIGHT] != 0) s.ShipX = static_cast<int16_t>(s.ShipX + kShipStep);
-    if (s.ShipX > kLeftLimit && keys[platform::VK_LEFT] != 0) s.ShipX = static_cast<int16_t>(s.ShipX - kShipStep);
+    if (s.ShipX < kRightLimit && keys[platform::VK_RIGHT] != 0)
+        s.ShipX = static_cast<int16_t>(s.ShipX + kShipStep);
+    if (s.ShipX > kLeftLimit && keys[platform::VK_LEFT] != 0)
+        s.ShipX = static_cast<int16_t>(s.ShipX - kShipStep);
 }
 
 void SlotLoop(World& w) {
@@ -110,33 +113,32 @@ void WriteLabels(World& w) {
 
 bool RunPass(World& w) {
     GameState& s = w.S;
-    render::ScrollBackground(w);                                          // 1
-    MoveShip(s);                                                          // 2
-    if (s.ShipVisible == -1)                                              // 3
+    render::ScrollBackground(w);  // 1
+    MoveShip(s);                  // 2
+    if (s.ShipVisible == -1)      // 3
         render::DrawMasked(w, w.Store.Schiff, w.Store.SchiffMaske, s.ShipX, s.ShipY);
-    SpawnDraw(w);                                                         // 4
-    WeaponStep(w);                                                        // 5
-    SlotLoop(w);                                                          // 6
+    SpawnDraw(w);   // 4
+    WeaponStep(w);  // 5
+    SlotLoop(w);    // 6
 
-    if (s.HullBar.Top >= kHullGone) {                                     // 7
+    if (s.HullBar.Top >= kHullGone) {  // 7
         // The ship is destroyed; no labels, no pause, no presentation in
         // this pass: the game-over wait shows the picture.
         s.ShipVisible = 0;
         s.HullBar.Visible = false;
         return false;
     }
-    WriteLabels(w);                                                       // 8
-    w.Sys.SetFocus(w.Form1);                                              // 9
-    Pause(w.Sys, FrameDelayMs(s.FrameDelay, 1.0));                        // 10
-    DoEvents(w);                                                          // 11
-    render::PresentForm1(w);                                              // 12
-    return w.Sys.GetAsyncKeyState(platform::VK_ESCAPE) == 0;              // 13
+    WriteLabels(w);                                           // 8
+    w.Sys.SetFocus(w.Form1);                                  // 9
+    Pause(w.Sys, FrameDelayMs(s.FrameDelay, 1.0));            // 10
+    DoEvents(w);                                              // 11
+    render::PresentForm1(w);                                  // 12
+    return w.Sys.GetAsyncKeyState(platform::VK_ESCAPE) == 0;  // 13
 }
 
 void RunGame(World& w) {
     StartGame(w);
-    while (RunPass(w)) {
-    }
+    while (RunPass(w)) {}
     EndGame(w);
 }
 

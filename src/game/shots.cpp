@@ -61,8 +61,8 @@ void RammingTest(World& w, int i) {
     // and none at the enemy's bottom. The ship's band includes both ends.
     const float shipCentre = ToSingle(static_cast<double>(w.Store.Schiff.ScaleWidth()) / 2.0 + s.ShipX);
     const float shipBottom = ToSingle(static_cast<double>(s.ShipY) + w.Store.Schiff.ScaleHeight());
-    const bool touches = shipCentre >= static_cast<float>(e.X) &&
-                         shipBottom >= static_cast<float>(e.Y) && e.Y >= s.ShipY;
+    const bool touches =
+        shipCentre >= static_cast<float>(e.X) && shipBottom >= static_cast<float>(e.Y) && e.Y >= s.ShipY;
     if (!touches) return;
 
     if (e.IsPowerup == -1) {

@@ -33,8 +33,8 @@ uint64_t Checksum(const GameState& s) {
     // Each structured binding names every field of its struct: one field
     // more or less and it no longer compiles.
     const auto& [level, levelTicks, powerupFrame, shipX, shipY, shipVisible, shipHit, shots, enemies, hullBar,
-                 weaponBar, timerEnabled, frameDelay, score, highScore, difficulty, shipClass, scrollPos, keyState,
-                 menuPage, powerupTick, fireCharge, fireRate] = s;
+                 weaponBar, timerEnabled, frameDelay, score, highScore, difficulty, shipClass, scrollPos,
+                 keyState, menuPage, powerupTick, fireCharge, fireRate] = s;
     Fnv h;
     h.Add(level);
     h.Add(levelTicks);

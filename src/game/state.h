@@ -48,20 +48,20 @@ struct GameState {
     int16_t ShipHit = 0;       // -1: draw an explosion over the ship this pass
     std::array<ShotRecord, kSlots> Shots{};
     std::array<EnemyRecord, kSlots> Enemies{};
-    EnergyBar HullBar;    // Shape1
-    EnergyBar WeaponBar;  // Shape2
+    EnergyBar HullBar;          // Shape1
+    EnergyBar WeaponBar;        // Shape2
     bool TimerEnabled = false;  // Timer1
 
     // --- the main module ------------------------------------------------
-    float FrameDelay = 0;      // pause after every pass, ms (rounded at use)
-    int32_t Score = 0;         // points of the running or last game
-    int32_t HighScore = 0;     // best score so far
-    int16_t Difficulty = 0;    // 190 Leicht, 170 Mittel, 150 Schwer
-    int16_t ShipClass = 0;     // fire threshold: 54, 70, 49, 67
-    int32_t ScrollPos = 0;     // background column at the left edge, 1..2000
+    float FrameDelay = 0;                 // pause after every pass, ms (rounded at use)
+    int32_t Score = 0;                    // points of the running or last game
+    int32_t HighScore = 0;                // best score so far
+    int16_t Difficulty = 0;               // 190 Leicht, 170 Mittel, 150 Schwer
+    int16_t ShipClass = 0;                // fire threshold: 54, 70, 49, 67
+    int32_t ScrollPos = 0;                // background column at the left edge, 1..2000
     std::array<int16_t, 256> KeyState{};  // 1 down, 0 up; [255] is StartRequest
-    int16_t MenuPage = 0;      // 0 main menu, 1 options, 2 ship class, 3 information
-    int16_t PowerupTick = 0;   // draws since the last frame change, 0..10
+    int16_t MenuPage = 0;                 // 0 main menu, 1 options, 2 ship class, 3 information
+    int16_t PowerupTick = 0;              // draws since the last frame change, 0..10
 
     // --- the frame loop's own ---------------------------------------------
     float FireCharge = 0;  // weapon charge

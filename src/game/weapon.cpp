@@ -27,7 +27,8 @@ void WeaponStep(World& w) {
     if (!(s.FireCharge >= static_cast<float>(s.ShipClass))) return;
 
     // A fire tick.
-    if (s.WeaponBar.Height < kBarFull) SetWeaponHeight(s, static_cast<double>(s.WeaponBar.Height) + kRecharge);
+    if (s.WeaponBar.Height < kBarFull)
+        SetWeaponHeight(s, static_cast<double>(s.WeaponBar.Height) + kRecharge);
     if (s.WeaponBar.Height > kShotCost && s.KeyState[platform::VK_SPACE] != 0) {
         s.FireRate = ToSingle(static_cast<double>(s.FireRate) - kRateLoss);
         SetWeaponHeight(s, static_cast<double>(s.WeaponBar.Height) - kShotCost);

@@ -65,8 +65,10 @@ void FakeSystem::StrokeEvents(long poll, std::vector<Event>& out) {
             held_.erase(k.vk);
             out.push_back(Event{Event::Kind::KeyUp, k.vk});
         }
-        if (poll >= k.up) it = strokes_.erase(it);
-        else ++it;
+        if (poll >= k.up)
+            it = strokes_.erase(it);
+        else
+            ++it;
     }
 }
 
@@ -118,8 +120,9 @@ void FakeSystem::DrawText(Image& dst, int x, int y, std::string_view text, const
         if (px < 0 || py < 0 || px >= dst.Width() || py >= dst.Height()) return;
         const uint32_t under = dst.At(px, py);
         const auto mix = [&](int a, int b) { return (a * (255 - alpha) + b * alpha + 127) / 255; };
-        dst.Set(px, py, Rgb(mix(RedOf(under), RedOf(rgb)), mix(GreenOf(under), GreenOf(rgb)),
-                            mix(BlueOf(under), BlueOf(rgb))));
+        dst.Set(px, py,
+                Rgb(mix(RedOf(under), RedOf(rgb)), mix(GreenOf(under), GreenOf(rgb)),
+                    mix(BlueOf(under), BlueOf(rgb))));
     };
     const int h = FontPixelSize(font.Points);
     for (size_t i = 0; i < text.size(); ++i) {

@@ -23,7 +23,10 @@ public:
     }
     // Keys that GetAsyncKeyState reports down (held) and one-shot presses.
     void HoldKey(int vk, bool held) {
-        if (held) held_.insert(vk); else held_.erase(vk);
+        if (held)
+            held_.insert(vk);
+        else
+            held_.erase(vk);
     }
     void PressKey(int vk) { latched_.insert(vk); }
     // A key pressed the way a person presses it: it goes down with the
@@ -46,7 +49,10 @@ public:
     // A tick of the timer is due whenever the fake clock passes a whole
     // second while the timer is enabled (at most one pending).
     void SetClock(int64_t ms) { now_ = ms; }
-    void SetTimeOfDay(double s) { timeOfDay_ = s; frozenTimeOfDay_ = true; }
+    void SetTimeOfDay(double s) {
+        timeOfDay_ = s;
+        frozenTimeOfDay_ = true;
+    }
     void SetMessageBoxAnswer(MessageBoxResult r) { answer_ = r; }
     void SetBasePath(std::string p) { base_ = std::move(p); }
     void SetPrefPath(std::string p) { pref_ = std::move(p); }
@@ -57,28 +63,30 @@ public:
     TextRenderer* RealText = nullptr;
 
     // --- records -----------------------------------------------------------
-    std::vector<int> Sleeps;                // every Sleep, as asked
-    std::vector<std::string> Effects;       // PlayEffect paths
-    std::vector<std::string> MusicOpened;   // MusicOpenAndPlay paths
+    std::vector<int> Sleeps;               // every Sleep, as asked
+    std::vector<std::string> Effects;      // PlayEffect paths
+    std::vector<std::string> MusicOpened;  // MusicOpenAndPlay paths
     int MusicCloses = 0;
     std::vector<std::string> Urls;
-    std::vector<std::string> MessageBoxes;  // "title|text"
-    std::vector<std::string> Shown, Hidden; // form names, in call order
+    std::vector<std::string> MessageBoxes;   // "title|text"
+    std::vector<std::string> Shown, Hidden;  // form names, in call order
     std::vector<std::string> Focused;
     int Presents = 0;
     int PolledBatches = 0;
     int FrameWaits = 0;
-    struct Clip { int L, T, R, B; };
+    struct Clip {
+        int L, T, R, B;
+    };
     std::vector<Clip> Clips;
-    std::vector<std::string> TextsDrawn;     // every DrawText call's text
+    std::vector<std::string> TextsDrawn;  // every DrawText call's text
     struct TextDraw {
         std::string Text;
-        int X = 0, Y = 0;               // top-left corner, pixels of Target
-        FontSpec Font;                  // size in points, weight
+        int X = 0, Y = 0;  // top-left corner, pixels of Target
+        FontSpec Font;     // size in points, weight
         uint32_t Rgb = 0;
         const Image* Target = nullptr;  // the image drawn into
     };
-    std::vector<TextDraw> TextDraws;         // every DrawText call in full
+    std::vector<TextDraw> TextDraws;  // every DrawText call in full
     bool TimerEnabled() const { return timer_.Enabled(); }
     // The picture of a form's window as last presented, or null before the
     // first presentation.
@@ -103,7 +111,10 @@ public:
     void FlushKeys() override { latched_.clear(); }
     void ForgetKeyPress(int vk) override;
     void Sleep(int ms) override;
-    void WaitNextFrame() override { ++FrameWaits; now_ += 16; }
+    void WaitNextFrame() override {
+        ++FrameWaits;
+        now_ += 16;
+    }
     int64_t NowMs() override { return now_; }
     double SecondsSinceMidnight() override;
 

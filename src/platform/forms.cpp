@@ -100,8 +100,10 @@ std::vector<std::string> WrapWords(std::string_view caption, int width, const Fo
 // Anti-aliased disc, split along the falling diagonal into two colours (the
 // light and the shaded half of a round 3-D control); sampled 4 x 4 per pixel.
 void Disc(Image& dst, double cx, double cy, double radius, uint32_t upperLeft, uint32_t lowerRight) {
-    const int x0 = platform::RoundHalfEven(std::floor(cx - radius)), x1 = platform::RoundHalfEven(std::ceil(cx + radius));
-    const int y0 = platform::RoundHalfEven(std::floor(cy - radius)), y1 = platform::RoundHalfEven(std::ceil(cy + radius));
+    const int x0 = platform::RoundHalfEven(std::floor(cx - radius)),
+              x1 = platform::RoundHalfEven(std::ceil(cx + radius));
+    const int y0 = platform::RoundHalfEven(std::floor(cy - radius)),
+              y1 = platform::RoundHalfEven(std::ceil(cy + radius));
     for (int y = std::max(y0, 0); y < std::min(y1, dst.Height()); ++y) {
         for (int x = std::max(x0, 0); x < std::min(x1, dst.Width()); ++x) {
             int r = 0, g = 0, b = 0, n = 0;
@@ -128,13 +130,7 @@ void Disc(Image& dst, double cx, double cy, double radius, uint32_t upperLeft, u
 
 // The classic tick of a check box, 7 x 7.
 constexpr const char* kTick[7] = {
-    "......#",
-    ".....##",
-    "#...###",
-    "##.###.",
-    "#####..",
-    ".###...",
-    "..#....",
+    "......#", ".....##", "#...###", "##.###.", "#####..", ".###...", "..#....",
 };
 
 constexpr uint32_t kChromeLight = Rgb(255, 255, 255);
@@ -219,8 +215,7 @@ std::vector<CaptionLine> CaptionLayout(const Control& c, Rect box, TextRenderer&
             // Right of the selector, centred in the box's height.
             line(c.Caption, box.X + kToggleSize + kToggleGap, box.Y + (box.H - lh) / 2);
             break;
-        default:
-            break;
+        default: break;
     }
     return out;
 }
@@ -311,7 +306,6 @@ Control& Form::operator[](std::string_view name) {
 
 void Form::Touch(Rect r) { dirty_.Add(Intersect(r, Rect{0, 0, width_, height_})); }
 
-
 void DrawControl(const Control& c, Image& dst, Rect box, TextRenderer& text) {
     switch (c.Kind) {
         case ControlKind::Label:
@@ -366,19 +360,14 @@ void DrawControl(const Control& c, Image& dst, Rect box, TextRenderer& text) {
             VLine(dst, box.X, box.Y, box.H, c.BorderColor);
             VLine(dst, box.X + box.W - 1, box.Y, box.H, c.BorderColor);
             const Rect inner{box.X + 1, box.Y + 1, box.W - 2, box.H - 2};
-            const bool covered =
-                c.Picture && c.Picture->Width() >= inner.W && c.Picture->Height() >= inner.H;
+            const bool covered = c.Picture && c.Picture->Width() >= inner.W && c.Picture->Height() >= inner.H;
             if (!covered) dst.FillRect(inner, c.BackColor);
             if (c.Picture) BitBlt(dst, inner.X, inner.Y, inner.W, inner.H, *c.Picture, 0, 0, Rop::SrcCopy);
             break;
         }
-        case ControlKind::Button:
-            DrawButton(c, dst, box, text);
-            break;
+        case ControlKind::Button: DrawButton(c, dst, box, text); break;
         case ControlKind::CheckBox:
-        case ControlKind::OptionButton:
-            DrawToggle(c, dst, box, text);
-            break;
+        case ControlKind::OptionButton: DrawToggle(c, dst, box, text); break;
     }
 }
 
@@ -469,7 +458,8 @@ namespace {
 // no scratch copy, one copy of the playfield fewer on every pass.
 bool Overlapped(const std::vector<Control>& cs, const Control& owner) {
     for (const Control& c : cs)
-        if (&c != &owner && c.Visible && Windowed(c.Kind) && !Intersect(c.Box, owner.Box).Empty()) return true;
+        if (&c != &owner && c.Visible && Windowed(c.Kind) && !Intersect(c.Box, owner.Box).Empty())
+            return true;
     return false;
 }
 
@@ -485,7 +475,8 @@ const Control* SoleOwner(const std::vector<Control>& cs, Rect part) {
 // every control is clipped to it, so a changed caption repaints just its
 // own box. The scratch image is kept between calls; a fresh allocation
 // costs more than the drawing.
-void ComposePart(const std::vector<Control>& cs, uint32_t back, Rect dirty, Image& target, TextRenderer& text) {
+void ComposePart(const std::vector<Control>& cs, uint32_t back, Rect dirty, Image& target,
+                 TextRenderer& text) {
     auto shifted = [&](Rect r) { return Rect{r.X - dirty.X, r.Y - dirty.Y, r.W, r.H}; };
     // A picture box paints every pixel of its box; what lies wholly beneath
     // one need not be drawn.

@@ -72,15 +72,15 @@ struct Control {
     Align Alignment = Align::Left;
     uint32_t ForeColor = kBlack;
     uint32_t BackColor = kBlack;
-    bool Opaque = false;   // labels: opaque background
-    bool AutoSize = false; // labels: the box takes the caption's size (kept at Box.X/Y)
-    bool Framed = false;   // a thin frame around the box
+    bool Opaque = false;             // labels: opaque background
+    bool AutoSize = false;           // labels: the box takes the caption's size (kept at Box.X/Y)
+    bool Framed = false;             // a thin frame around the box
     const Image* Picture = nullptr;  // Picture / PictureBox content
     bool Stretch = false;
     uint32_t FillColor = kBlack;    // shapes
     uint32_t BorderColor = kBlack;  // shapes, frames
-    int Value = 0;   // check box / option button
-    int Group = 0;   // option buttons with the same group exclude each other
+    int Value = 0;                  // check box / option button
+    int Group = 0;                  // option buttons with the same group exclude each other
     bool Visible = true;
     bool Clickable = false;  // reacts to clicks
     // Shapes whose geometry the rules keep in twips (the energy bars).

@@ -20,7 +20,7 @@ enum class PadButton : uint8_t { DpadUp, DpadDown, DpadLeft, DpadRight, South, S
 enum class PadAxis : uint8_t { LeftX, LeftY };
 
 struct KeyChange {
-    int Key = 0;     // virtual-key code
+    int Key = 0;  // virtual-key code
     bool Down = false;
     friend bool operator==(const KeyChange&, const KeyChange&) = default;
 };

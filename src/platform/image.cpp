@@ -21,8 +21,11 @@ Rect Union(const Rect& a, const Rect& b) {
 }
 
 Image::Image(int w, int h, uint32_t fill)
-    : w_(std::max(w, 0)), h_(std::max(h, 0)), stride_(w_),
-      px_(static_cast<size_t>(w_) * static_cast<size_t>(h_), fill & 0xFFFFFF), data_(px_.data()) {}
+    : w_(std::max(w, 0)),
+      h_(std::max(h, 0)),
+      stride_(w_),
+      px_(static_cast<size_t>(w_) * static_cast<size_t>(h_), fill & 0xFFFFFF),
+      data_(px_.data()) {}
 
 Image Image::View(uint32_t* pixels, int w, int h, int stride) {
     Image v;
@@ -44,7 +47,8 @@ void Image::CopyFrom(const Image& other) {
         px_.resize(static_cast<size_t>(w_) * static_cast<size_t>(h_));
         data_ = px_.data();
     }
-    for (int y = 0; y < h_; ++y) std::memmove(Row(y), other.Row(y), static_cast<size_t>(w_) * sizeof(uint32_t));
+    for (int y = 0; y < h_; ++y)
+        std::memmove(Row(y), other.Row(y), static_cast<size_t>(w_) * sizeof(uint32_t));
 }
 
 Image::Image(const Image& other) { CopyFrom(other); }
@@ -102,13 +106,29 @@ void Image::FillRect(Rect r, uint32_t c) {
 void BitBlt(Image& dst, int x, int y, int w, int h, const Image& src, int sx, int sy, Rop rop) {
     if (w <= 0 || h <= 0) return;
     // Clip against the source: shift the destination along with it.
-    if (sx < 0) { x -= sx; w += sx; sx = 0; }
-    if (sy < 0) { y -= sy; h += sy; sy = 0; }
+    if (sx < 0) {
+        x -= sx;
+        w += sx;
+        sx = 0;
+    }
+    if (sy < 0) {
+        y -= sy;
+        h += sy;
+        sy = 0;
+    }
     w = std::min(w, src.Width() - sx);
     h = std::min(h, src.Height() - sy);
     // Clip against the destination.
-    if (x < 0) { sx -= x; w += x; x = 0; }
-    if (y < 0) { sy -= y; h += y; y = 0; }
+    if (x < 0) {
+        sx -= x;
+        w += x;
+        x = 0;
+    }
+    if (y < 0) {
+        sy -= y;
+        h += y;
+        y = 0;
+    }
     w = std::min(w, dst.Width() - x);
     h = std::min(h, dst.Height() - y);
     if (w <= 0 || h <= 0) return;
@@ -122,9 +142,7 @@ void BitBlt(Image& dst, int x, int y, int w, int h, const Image& src, int sx, in
         uint32_t* __restrict d = dst.Row(y + row) + x;
         const uint32_t* __restrict s = src.Row(sy + row) + sx;
         switch (rop) {
-            case Rop::SrcCopy:
-                std::memcpy(d, s, static_cast<size_t>(w) * sizeof(uint32_t));
-                break;
+            case Rop::SrcCopy: std::memcpy(d, s, static_cast<size_t>(w) * sizeof(uint32_t)); break;
             case Rop::SrcAnd:
                 for (int i = 0; i < w; ++i) d[i] &= s[i];
                 break;

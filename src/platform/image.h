@@ -64,7 +64,7 @@ public:
     int Width() const { return w_; }
     int Height() const { return h_; }
     bool Empty() const { return w_ <= 0 || h_ <= 0; }
-    std::ptrdiff_t Stride() const { return stride_; }  // pixels from one row to the next
+    std::ptrdiff_t Stride() const { return stride_; }      // pixels from one row to the next
     bool Borrowed() const { return data_ != px_.data(); }  // a view of someone else's pixels
 
     uint32_t At(int x, int y) const { return Row(y)[x]; }

@@ -77,9 +77,7 @@ void ScaleBlock(const uint32_t* src, std::ptrdiff_t srcPitch, int w, int h, int 
         const uint32_t* from = src + y * srcPitch;
         uint32_t* first = dst + static_cast<std::ptrdiff_t>(y) * s * dstPitch;
         switch (s) {
-            case 1:
-                std::memcpy(first, from, rowBytes);
-                break;
+            case 1: std::memcpy(first, from, rowBytes); break;
             case 2:
                 DoubleRow(from, w, first);
                 DoubleRow(from, w, first + dstPitch);
@@ -87,7 +85,8 @@ void ScaleBlock(const uint32_t* src, std::ptrdiff_t srcPitch, int w, int h, int 
             default:
                 // The first screen row of this layout row, each pixel s
                 // times, and the other s - 1 rows copies of it.
-                for (int x = 0; x < w; ++x) std::fill_n(first + static_cast<std::ptrdiff_t>(x) * s, s, from[x]);
+                for (int x = 0; x < w; ++x)
+                    std::fill_n(first + static_cast<std::ptrdiff_t>(x) * s, s, from[x]);
                 for (int k = 1; k < s; ++k) std::memcpy(first + k * dstPitch, first, rowBytes);
                 break;
         }

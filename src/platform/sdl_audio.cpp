@@ -2,10 +2,10 @@
 
 #include <SDL2/SDL.h>
 #include <dlfcn.h>
+#include <fluidsynth.h>
 #include <sys/resource.h>
 #include <sys/syscall.h>
 #include <unistd.h>
-#include <fluidsynth.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -125,6 +125,7 @@ bool LooksLikeMidi(const std::vector<char>& bytes) {
 // The FluidSynth functions we use, looked up in the library once it is
 // loaded. Types and signatures come from the header.
 struct Fluid {
+// clang-format off
 #define KOMETRIX_FLUID_FUNCTIONS(X)                                                                 \
     X(new_fluid_settings) X(delete_fluid_settings) X(fluid_settings_setnum) X(fluid_settings_setint) \
     X(fluid_settings_setstr) X(new_fluid_synth) X(delete_fluid_synth) X(fluid_synth_sfload)          \
@@ -132,6 +133,7 @@ struct Fluid {
     X(fluid_synth_get_active_voice_count) X(new_fluid_player) X(delete_fluid_player)                 \
     X(fluid_player_set_loop) X(fluid_player_add_mem) X(fluid_player_play) X(fluid_player_stop)       \
     X(fluid_player_get_status)
+// clang-format on
 #define KOMETRIX_FLUID_MEMBER(name) decltype(&::name) name = nullptr;
     KOMETRIX_FLUID_FUNCTIONS(KOMETRIX_FLUID_MEMBER)
 #undef KOMETRIX_FLUID_MEMBER
@@ -146,11 +148,11 @@ struct Fluid {
             *error = why != nullptr ? why : synthesizerLibrary;
             return false;
         }
-#define KOMETRIX_FLUID_LOOKUP(name)                                              \
-    name = reinterpret_cast<decltype(&::name)>(dlsym(lib, #name));               \
-    if (name == nullptr) {                                                       \
-        *error = std::string(synthesizerLibrary) + " lacks " #name;              \
-        return false;                                                            \
+#define KOMETRIX_FLUID_LOOKUP(name)                                 \
+    name = reinterpret_cast<decltype(&::name)>(dlsym(lib, #name));  \
+    if (name == nullptr) {                                          \
+        *error = std::string(synthesizerLibrary) + " lacks " #name; \
+        return false;                                               \
     }
         KOMETRIX_FLUID_FUNCTIONS(KOMETRIX_FLUID_LOOKUP)
 #undef KOMETRIX_FLUID_LOOKUP
@@ -306,7 +308,7 @@ struct Effect {
 };
 
 struct SdlAudio::Impl {
-    bool audioSubsystem = false;  // we started SDL's audio and must stop it
+    bool audioSubsystem = false;   // we started SDL's audio and must stop it
     SDL_AudioDeviceID device = 0;  // open when not 0
     SDL_AudioSpec have{};          // what the device takes
     bool musicOn = false;          // a soundfont was found: the music may play
@@ -349,8 +351,8 @@ struct SdlAudio::Impl {
         Uint32 length = 0;
         if (SDL_LoadWAV_RW(file, 1, &spec, &wav, &length) == nullptr) return false;
         SDL_AudioCVT cvt{};
-        const int built =
-            SDL_BuildAudioCVT(&cvt, spec.format, spec.channels, spec.freq, have.format, have.channels, have.freq);
+        const int built = SDL_BuildAudioCVT(&cvt, spec.format, spec.channels, spec.freq, have.format,
+                                            have.channels, have.freq);
         bool ok = built >= 0;
         if (ok) {
             // Whole frames of the source only.
@@ -418,9 +420,8 @@ bool SdlAudio::Open(std::string* error) {
     want.samples = kFrames;
     want.callback = &Impl::Callback;
     want.userdata = impl_.get();
-    const SDL_AudioDeviceID device =
-        SDL_OpenAudioDevice(nullptr, 0, &want, &impl_->have,
-                            SDL_AUDIO_ALLOW_FREQUENCY_CHANGE | SDL_AUDIO_ALLOW_CHANNELS_CHANGE);
+    const SDL_AudioDeviceID device = SDL_OpenAudioDevice(
+        nullptr, 0, &want, &impl_->have, SDL_AUDIO_ALLOW_FREQUENCY_CHANGE | SDL_AUDIO_ALLOW_CHANNELS_CHANGE);
     if (device == 0) {
         std::string reason = OneLine(SDL_GetError());
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
@@ -439,7 +440,8 @@ bool SdlAudio::Open(std::string* error) {
         if (error != nullptr) *error = "kometrix: no General MIDI soundfont found, the music stays silent";
     } else {
         m.channels = channels;
-        m.halfRate = frequency >= kLowestHalvedRate && frequency % 2 == 0 && channels <= Upsampler2x::kMaxChannels;
+        m.halfRate =
+            frequency >= kLowestHalvedRate && frequency % 2 == 0 && channels <= Upsampler2x::kMaxChannels;
         m.frequency = m.halfRate ? frequency / 2 : frequency;
         if (m.halfRate) m.upsampler = Upsampler2x(channels);
         m.state = Music::State::Loading;

@@ -56,9 +56,7 @@ void SdlPads::Watch(const SDL_Event& event, std::array<std::atomic<bool>, 256>& 
             else if (event.caxis.axis == SDL_CONTROLLER_AXIS_LEFTY)
                 keys_.Axis(event.caxis.which, PadAxis::LeftY, event.caxis.value, changes);
             break;
-        case SDL_CONTROLLERDEVICEREMOVED:
-            keys_.Remove(event.cdevice.which, changes);
-            break;
+        case SDL_CONTROLLERDEVICEREMOVED: keys_.Remove(event.cdevice.which, changes); break;
         default: return;
     }
     for (const KeyChange& c : changes) {

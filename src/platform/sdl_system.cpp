@@ -75,9 +75,9 @@ struct Window {
     Form* form = nullptr;
     SDL_Window* sdl = nullptr;
     Uint32 id = 0;
-    bool main = false;   // the game window
+    bool main = false;  // the game window
     bool shown = false;
-    int x = 0, y = 0;    // the place last set, screen pixels
+    int x = 0, y = 0;  // the place last set, screen pixels
     // The composed picture, the form's inner size (layout pixels), when it
     // cannot be composed on the window's own surface (a scaled window, or a
     // surface of another pixel format); empty otherwise.
@@ -199,7 +199,7 @@ private:
 
     std::array<std::atomic<bool>, 256> latched_{};  // pressed since the last query
     std::array<std::atomic<bool>, 256> ignored_{};  // held from an earlier screen, until released
-    SdlPads pads_;                                   // gamepads as a second keyboard
+    SdlPads pads_;                                  // gamepads as a second keyboard
     Image scratch_;  // a scaled picture on its way to a surface of another format
     std::vector<KeyChange> padChanges_;
     OneSecondTimer timer_;
@@ -220,9 +220,8 @@ private:
     std::string basePath_, prefPath_;
     bool prefPathTried_ = false;
 
-    bool reportedSurface_ = false, reportedUpdate_ = false, reportedClip_ = false,
-         reportedDisplay_ = false, reportedUrl_ = false, reportedBox_ = false,
-         reportedEvents_ = false;
+    bool reportedSurface_ = false, reportedUpdate_ = false, reportedClip_ = false, reportedDisplay_ = false,
+         reportedUrl_ = false, reportedBox_ = false, reportedEvents_ = false;
 };
 
 SdlSystem::~SdlSystem() {
@@ -280,8 +279,8 @@ void SdlSystem::ReportOnce(bool& reported, const char* what) {
 // even when it is let go before the next event processing.
 int SDLCALL SdlSystem::WatchKeys(void* self, SDL_Event* event) {
     auto* sys = static_cast<SdlSystem*>(self);
-    if (event->type == SDL_WINDOWEVENT &&
-        (event->window.event == SDL_WINDOWEVENT_SIZE_CHANGED || event->window.event == SDL_WINDOWEVENT_RESIZED)) {
+    if (event->type == SDL_WINDOWEVENT && (event->window.event == SDL_WINDOWEVENT_SIZE_CHANGED ||
+                                           event->window.event == SDL_WINDOWEVENT_RESIZED)) {
         // SDL is about to make the window a new surface and free the old one
         // (at the next SDL_GetWindowSurface): the pictures living in it take
         // their pixels back first, while the old surface is still there.
@@ -356,9 +355,9 @@ void SdlSystem::AddForm(Form& form) {
         const Image* icon = form.Icon;
         if (w->main && icon && !icon->Empty()) {
             // The pixels are only read while SDL copies them.
-            SDL_Surface* s = SDL_CreateRGBSurfaceWithFormatFrom(
-                const_cast<uint32_t*>(icon->Data()), icon->Width(), icon->Height(), 32,
-                icon->Width() * 4, SDL_PIXELFORMAT_RGB888);
+            SDL_Surface* s = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint32_t*>(icon->Data()),
+                                                                icon->Width(), icon->Height(), 32,
+                                                                icon->Width() * 4, SDL_PIXELFORMAT_RGB888);
             if (s) {
                 SDL_SetWindowIcon(w->sdl, s);
                 SDL_FreeSurface(s);
@@ -575,13 +574,13 @@ bool SdlSystem::CopyToSurface(Window& w, SDL_Surface* s, const Rect* parts, int 
             ScaleBlock(w.back.Row(r.Y) + r.X, w.back.Width(), r.W, r.H, k, reinterpret_cast<uint32_t*>(dst),
                        s->pitch / 4);
         } else if (k == 1) {
-            rc = SDL_ConvertPixels(r.W, r.H, SDL_PIXELFORMAT_RGB888, w.back.Row(r.Y) + r.X, w.back.Width() * 4,
-                                   s->format->format, dst, s->pitch);
+            rc = SDL_ConvertPixels(r.W, r.H, SDL_PIXELFORMAT_RGB888, w.back.Row(r.Y) + r.X,
+                                   w.back.Width() * 4, s->format->format, dst, s->pitch);
         } else {
             scratch_.Reset(r.W * k, r.H * k, kBlack);
             ScaleBlock(w.back.Row(r.Y) + r.X, w.back.Width(), r.W, r.H, k, scratch_.Data(), scratch_.Width());
-            rc = SDL_ConvertPixels(scratch_.Width(), scratch_.Height(), SDL_PIXELFORMAT_RGB888, scratch_.Data(),
-                                   scratch_.Width() * 4, s->format->format, dst, s->pitch);
+            rc = SDL_ConvertPixels(scratch_.Width(), scratch_.Height(), SDL_PIXELFORMAT_RGB888,
+                                   scratch_.Data(), scratch_.Width() * 4, s->format->format, dst, s->pitch);
         }
     }
     if (SDL_MUSTLOCK(s)) SDL_UnlockSurface(s);
@@ -661,9 +660,7 @@ std::vector<Event> SdlSystem::PollEvents() {
                             if (w->main) closing = true;
                             break;
                         case SDL_WINDOWEVENT_EXPOSED:
-                        case SDL_WINDOWEVENT_SIZE_CHANGED:
-                            w->pending.Add(w->Whole());
-                            break;
+                        case SDL_WINDOWEVENT_SIZE_CHANGED: w->pending.Add(w->Whole()); break;
                         case SDL_WINDOWEVENT_FOCUS_GAINED:
                         case SDL_WINDOWEVENT_SHOWN:
                             // The confinement holds only while its window
@@ -700,9 +697,7 @@ std::vector<Event> SdlSystem::PollEvents() {
                     break;
                 }
                 case SDL_CONTROLLERDEVICEADDED:
-                case SDL_CONTROLLERDEVICEREMOVED:
-                    pads_.Handle(e);
-                    break;
+                case SDL_CONTROLLERDEVICEREMOVED: pads_.Handle(e); break;
                 default: break;
             }
         }
@@ -747,8 +742,7 @@ bool SdlSystem::KeyDownNow(int vk) {
     const Uint8* state = SDL_GetKeyboardState(&count);
     if (!state) return false;
     for (int sc = 0; sc < count; ++sc)
-        if (state[sc] && VirtualKey(SDL_GetKeyFromScancode(static_cast<SDL_Scancode>(sc))) == vk)
-            return true;
+        if (state[sc] && VirtualKey(SDL_GetKeyFromScancode(static_cast<SDL_Scancode>(sc))) == vk) return true;
     return false;
 }
 
@@ -794,7 +788,8 @@ bool SdlSystem::KeyHeld(int vk) {
 // focus) sends no key-up: ask again at every query and poll.
 void SdlSystem::ReleaseIgnoredKeys() {
     for (int vk = 1; vk < 256; ++vk)
-        if (ignored_[static_cast<size_t>(vk)].load() && !KeyHeld(vk)) ignored_[static_cast<size_t>(vk)].store(false);
+        if (ignored_[static_cast<size_t>(vk)].load() && !KeyHeld(vk))
+            ignored_[static_cast<size_t>(vk)].store(false);
 }
 
 void SdlSystem::Sleep(int ms) {
@@ -883,10 +878,9 @@ void SdlSystem::ApplyClip(bool force) {
         const long long area = static_cast<long long>(part.W) * part.H;
         // A window that holds the whole rectangle wins; the topmost (most
         // recently activated) among equals.
-        const bool better = area > bestArea ||
-                            (area == bestArea && best &&
-                             std::find(activation_.begin(), activation_.end(), w.get()) >
-                                 std::find(activation_.begin(), activation_.end(), best));
+        const bool better = area > bestArea || (area == bestArea && best &&
+                                                std::find(activation_.begin(), activation_.end(), w.get()) >
+                                                    std::find(activation_.begin(), activation_.end(), best));
         if (better) {
             best = w.get();
             bestPart = part;
@@ -929,12 +923,11 @@ MessageBoxResult SdlSystem::MessageBox(const std::string& text, const std::strin
 
     const SDL_MessageBoxButtonData buttons[] = {
         {SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT, static_cast<int>(MessageBoxResult::Ok), "OK"},
-        {SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT, static_cast<int>(MessageBoxResult::Cancel),
-         "Abbrechen"},
+        {SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT, static_cast<int>(MessageBoxResult::Cancel), "Abbrechen"},
     };
     SDL_MessageBoxData data{};
     data.flags = SDL_MESSAGEBOX_BUTTONS_LEFT_TO_RIGHT;  // no icon
-    data.window = nullptr;  // with a parent the box lands in the wrong place
+    data.window = nullptr;                              // with a parent the box lands in the wrong place
     data.title = title.c_str();
     data.message = text.c_str();
     data.numbuttons = 2;

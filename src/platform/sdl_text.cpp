@@ -115,8 +115,7 @@ const SdlText::Mask* SdlText::Render(std::string_view text, const FontSpec& spec
     return &masks_.emplace(std::move(key), std::move(mask)).first->second;
 }
 
-void SdlText::DrawText(Image& dst, int x, int y, std::string_view text, const FontSpec& font,
-                       uint32_t rgb) {
+void SdlText::DrawText(Image& dst, int x, int y, std::string_view text, const FontSpec& font, uint32_t rgb) {
     const Mask* m = Render(text, font);
     if (!m || m->Coverage.empty()) return;
     const Rect area = Intersect(Rect{x, y, m->W, m->H}, Rect{0, 0, dst.Width(), dst.Height()});
@@ -125,8 +124,7 @@ void SdlText::DrawText(Image& dst, int x, int y, std::string_view text, const Fo
                    cb = static_cast<uint32_t>(BlueOf(rgb));
     for (int py = area.Y; py < area.Y + area.H; ++py) {
         uint32_t* d = dst.Row(py) + area.X;
-        const uint8_t* cov =
-            m->Coverage.data() + static_cast<std::size_t>(py - y) * m->W + (area.X - x);
+        const uint8_t* cov = m->Coverage.data() + static_cast<std::size_t>(py - y) * m->W + (area.X - x);
         for (int i = 0; i < area.W; ++i) {
             const uint32_t a = cov[i];
             if (a == 0) continue;

@@ -30,9 +30,9 @@ struct Event {
     enum class Kind : uint8_t {
         KeyDown,  // Key holds the virtual-key code (auto-repeats included)
         KeyUp,
-        Click,    // Target and X, Y (form pixels) name where
-        Close,    // the player asked to close the game window
-        Timer,    // one tick of the one-second timer (at most one pending)
+        Click,  // Target and X, Y (form pixels) name where
+        Close,  // the player asked to close the game window
+        Timer,  // one tick of the one-second timer (at most one pending)
     };
     Kind Type = Kind::KeyDown;
     int Key = 0;

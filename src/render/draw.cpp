@@ -57,8 +57,7 @@ void DrawExplosion(game::World& w, int16_t x, int16_t y) {
 
 void PrintText(game::World& w, int16_t x, int16_t y, int16_t size, std::string_view text) {
     // The playfield's own face in regular weight, glyphs only.
-    w.Sys.DrawText(w.Screen, x, y, text, platform::FontSpec{static_cast<double>(size), false},
-                   kTextColour);
+    w.Sys.DrawText(w.Screen, x, y, text, platform::FontSpec{static_cast<double>(size), false}, kTextColour);
 }
 
 void DamageHull(game::GameState& s) {

@@ -15,8 +15,7 @@ namespace render {
 // Copies the background strip at the next scroll position and advances
 // ScrollPos (wrapping every 2000 pixels).
 void ScrollBackground(game::World& w);
-void DrawMasked(game::World& w, const assets::Entry& sprite, const assets::Entry& mask, int16_t x,
-                int16_t y);
+void DrawMasked(game::World& w, const assets::Entry& sprite, const assets::Entry& mask, int16_t x, int16_t y);
 // Plays the explosion sound, draws the explosion and then PAUSES the whole
 // program for three frame delays.
 void DrawExplosion(game::World& w, int16_t x, int16_t y);

@@ -8,9 +8,9 @@ const char* const kHomepage = KOMETRIX_HOMEPAGE;
 
 std::string CreditsText() {
     const std::string crlf = "\r\n";
-    return std::string("Kometrix wurde von den Kometrix-Entwicklern geschrieben. Besuchen Sie unsere Homepage: ") +
-           kHomepage + crlf +
-           "Dort finden Sie weitere Spiele, Animationen und Freeware." + crlf +
+    return std::string(
+               "Kometrix wurde von den Kometrix-Entwicklern geschrieben. Besuchen Sie unsere Homepage: ") +
+           kHomepage + crlf + "Dort finden Sie weitere Spiele, Animationen und Freeware." + crlf +
            "Vielen Dank an alle, die das Spiel getestet haben!" + crlf +
            "Ein Klick auf OK fuehrt direkt zur Homepage.";
 }

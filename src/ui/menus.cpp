@@ -19,10 +19,14 @@ void MenuHandler::OnClick(game::World& w, platform::Form& form, int x, int y) {
     const platform::Control* c = form.HitTest(x, y);
     if (!c) return;
     const std::string name = c->Name;  // the handler may rebuild nothing, but be safe
-    if (&form == &w.Form3) Form3_Click(w, name);
-    else if (&form == &w.Form4) Form4_Click(w, name);
-    else if (&form == &w.Form5) Form5_Click(w, name);
-    else if (&form == &w.Form6) Form6_Click(w, name);
+    if (&form == &w.Form3)
+        Form3_Click(w, name);
+    else if (&form == &w.Form4)
+        Form4_Click(w, name);
+    else if (&form == &w.Form5)
+        Form5_Click(w, name);
+    else if (&form == &w.Form6)
+        Form6_Click(w, name);
 }
 
 void MenuHandler::OnClose(game::World& w) {
@@ -59,9 +63,12 @@ void Form4_Click(game::World& w, std::string_view control) {
         control == form4::kCheck1 || control == form4::kCheck2) {
         w.Form4.ApplyStandardClick(control);
     }
-    if (control == form4::kOption1) w.S.Difficulty = 190;
-    else if (control == form4::kOption2) w.S.Difficulty = 170;
-    else if (control == form4::kOption3) w.S.Difficulty = 150;
+    if (control == form4::kOption1)
+        w.S.Difficulty = 190;
+    else if (control == form4::kOption2)
+        w.S.Difficulty = 170;
+    else if (control == form4::kOption3)
+        w.S.Difficulty = 150;
     else if (control == form4::kCommand1) {
         // Memory and label only: the file keeps its old content until a
         // later save finds a better score.
@@ -97,11 +104,16 @@ void ChooseShipClass(game::World& w, int shipClass) {
 }
 
 void Form5_Click(game::World& w, std::string_view control) {
-    if (control == form5::kImage2) ChooseShipClass(w, 1);
-    else if (control == form5::kImage3) ChooseShipClass(w, 2);
-    else if (control == form5::kImage4) ChooseShipClass(w, 3);
-    else if (control == form5::kImage5) ChooseShipClass(w, 4);
-    else if (control == form5::kLabel2) BackToMainMenu(w, w.Form5);
+    if (control == form5::kImage2)
+        ChooseShipClass(w, 1);
+    else if (control == form5::kImage3)
+        ChooseShipClass(w, 2);
+    else if (control == form5::kImage4)
+        ChooseShipClass(w, 3);
+    else if (control == form5::kImage5)
+        ChooseShipClass(w, 4);
+    else if (control == form5::kLabel2)
+        BackToMainMenu(w, w.Form5);
 }
 
 void Form6_Click(game::World& w, std::string_view control) {

@@ -146,8 +146,8 @@ TEST_F(TitleRunning, APressBelongsToTheScreenOnWhichItWasMade) {
     sys.RepeatEvery = 2;
     sys.MaxPolls = 100000;  // a screen that never leaves fails the test
     struct Case {
-        int hold;        // polls a key stays down
-        int leaveOver;   // the key that leaves the game-over screen
+        int hold;       // polls a key stays down
+        int leaveOver;  // the key that leaves the game-over screen
     } cases[] = {{1, VK_RETURN}, {2, VK_RETURN}, {5, VK_RETURN}, {12, VK_RETURN},
                  {1, VK_ESCAPE}, {2, VK_ESCAPE}, {5, VK_ESCAPE}, {12, VK_ESCAPE}};
     for (const Case& c : cases) {
@@ -167,11 +167,12 @@ TEST_F(TitleRunning, APressBelongsToTheScreenOnWhichItWasMade) {
         const int pause = 4;
         sys.PressKeyFor(VK_ESCAPE, c.hold, 3);
         sys.PressKeyFor(c.leaveOver, c.hold, 3 + c.hold + pause);
-        const int printsBefore = static_cast<int>(
-            std::count(sys.TextsDrawn.begin(), sys.TextsDrawn.end(), "Das wars Commander"));
+        const int printsBefore =
+            static_cast<int>(std::count(sys.TextsDrawn.begin(), sys.TextsDrawn.end(), "Das wars Commander"));
         game::RunGame(w);
-        const int turns = static_cast<int>(
-            std::count(sys.TextsDrawn.begin(), sys.TextsDrawn.end(), "Das wars Commander")) - printsBefore;
+        const int turns =
+            static_cast<int>(std::count(sys.TextsDrawn.begin(), sys.TextsDrawn.end(), "Das wars Commander")) -
+            printsBefore;
         EXPECT_EQ(turns, c.hold + pause);
         EXPECT_EQ(sys.PolledBatches, poll + 3 + c.hold + pause);
 

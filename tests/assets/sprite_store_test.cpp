@@ -4,9 +4,9 @@
 // shot's beam.
 #include <gtest/gtest.h>
 
-#include <functional>
 #include <algorithm>
 #include <array>
+#include <functional>
 #include <set>
 #include <string>
 #include <vector>
@@ -49,15 +49,24 @@ struct Sized {
 
 std::vector<Sized> AllSizes(const assets::SpriteStore& s, const assets::WindowArt& a) {
     std::vector<Sized> v{
-        {"HGRUND1", &s.HGRUND1.Image(), 2000, 349},   {"HGRUND2", &s.HGRUND2.Image(), 2000, 350},
-        {"Schiff", &s.Schiff.Image(), 42, 43},        {"SchiffMaske", &s.SchiffMaske.Image(), 42, 43},
-        {"Feind1", &s.Feind1.Image(), 77, 32},        {"Feind1Maske", &s.Feind1Maske.Image(), 77, 32},
-        {"Shoot", &s.Shoot.Image(), 21, 5},           {"ShootMaske", &s.ShootMaske.Image(), 21, 5},
-        {"Explosion", &s.Explosion.Image(), 64, 57},  {"ExplosionMaske", &s.ExplosionMaske.Image(), 64, 57},
-        {"Icon", &a.Icon, 32, 32},                    {"Banner", &a.Banner, 32, 155},
-        {"MenuTexture", &a.MenuTexture, 256, 256},    {"ArrowLeft", &a.ArrowLeft, 38, 22},
-        {"ArrowRight", &a.ArrowRight, 38, 22},        {"ArrowUp", &a.ArrowUp, 22, 38},
-        {"ArrowDown", &a.ArrowDown, 22, 38},          {"ClassPicture1", &a.ClassPicture1, 50, 50},
+        {"HGRUND1", &s.HGRUND1.Image(), 2000, 349},
+        {"HGRUND2", &s.HGRUND2.Image(), 2000, 350},
+        {"Schiff", &s.Schiff.Image(), 42, 43},
+        {"SchiffMaske", &s.SchiffMaske.Image(), 42, 43},
+        {"Feind1", &s.Feind1.Image(), 77, 32},
+        {"Feind1Maske", &s.Feind1Maske.Image(), 77, 32},
+        {"Shoot", &s.Shoot.Image(), 21, 5},
+        {"ShootMaske", &s.ShootMaske.Image(), 21, 5},
+        {"Explosion", &s.Explosion.Image(), 64, 57},
+        {"ExplosionMaske", &s.ExplosionMaske.Image(), 64, 57},
+        {"Icon", &a.Icon, 32, 32},
+        {"Banner", &a.Banner, 32, 155},
+        {"MenuTexture", &a.MenuTexture, 256, 256},
+        {"ArrowLeft", &a.ArrowLeft, 38, 22},
+        {"ArrowRight", &a.ArrowRight, 38, 22},
+        {"ArrowUp", &a.ArrowUp, 22, 38},
+        {"ArrowDown", &a.ArrowDown, 22, 38},
+        {"ClassPicture1", &a.ClassPicture1, 50, 50},
         {"ClassPicture3", &a.ClassPicture3, 52, 48},
     };
     const int pw[5] = {21, 21, 21, 21, 24}, ph[5] = {22, 22, 22, 21, 24};
@@ -100,7 +109,8 @@ void ExpectMaskRule(const std::string& name, const Image& sprite, const Image& m
             const bool ok = (m == platform::kBlack && s != platform::kBlack) ||
                             (m == platform::kWhite && s == platform::kBlack);
             if (!ok && faults++ < 3)
-                ADD_FAILURE() << name << " at (" << x << ", " << y << "): mask " << std::hex << m << " sprite " << s;
+                ADD_FAILURE() << name << " at (" << x << ", " << y << "): mask " << std::hex << m
+                              << " sprite " << s;
             if (m == platform::kBlack) ++opaque;
         }
     EXPECT_EQ(faults, 0) << name;
@@ -118,7 +128,8 @@ TEST_F(SpriteStoreTest, EverySpriteFollowsTheMaskRule) {
                             {"Feind1", &s.Feind1, &s.Feind1Maske},
                             {"Shoot", &s.Shoot, &s.ShootMaske},
                             {"Explosion", &s.Explosion, &s.ExplosionMaske}};
-    for (size_t k = 0; k < 5; ++k) pairs.push_back({"Powerup(" + std::to_string(k) + ")", &s.Powerup[k], &s.PowerupMaske[k]});
+    for (size_t k = 0; k < 5; ++k)
+        pairs.push_back({"Powerup(" + std::to_string(k) + ")", &s.Powerup[k], &s.PowerupMaske[k]});
     for (size_t i = 1; i <= 15; i += 2)
         pairs.push_back({"Picture" + std::to_string(i), &s.Picture[i], &s.Picture[i + 1]});
     for (const Pair& p : pairs) ExpectMaskRule(p.Name, p.Sprite->Image(), p.Mask->Image());
@@ -144,7 +155,8 @@ long ColumnDifference(const Image& img, int a, int b) {
     long sum = 0;
     for (int y = 0; y < img.Height(); ++y) {
         const uint32_t p = img.At(a, y), q = img.At(b, y);
-        sum += std::abs(platform::RedOf(p) - platform::RedOf(q)) + std::abs(platform::GreenOf(p) - platform::GreenOf(q)) +
+        sum += std::abs(platform::RedOf(p) - platform::RedOf(q)) +
+               std::abs(platform::GreenOf(p) - platform::GreenOf(q)) +
                std::abs(platform::BlueOf(p) - platform::BlueOf(q));
     }
     return sum;
@@ -165,7 +177,8 @@ long RowDifference(const Image& img, int a, int b) {
     long sum = 0;
     for (int x = 0; x < img.Width(); ++x) {
         const uint32_t p = img.At(x, a), q = img.At(x, b);
-        sum += std::abs(platform::RedOf(p) - platform::RedOf(q)) + std::abs(platform::GreenOf(p) - platform::GreenOf(q)) +
+        sum += std::abs(platform::RedOf(p) - platform::RedOf(q)) +
+               std::abs(platform::GreenOf(p) - platform::GreenOf(q)) +
                std::abs(platform::BlueOf(p) - platform::BlueOf(q));
     }
     return sum;
@@ -183,7 +196,9 @@ TEST_F(SpriteStoreTest, BackgroundStripsTileFromBottomToTop) {
     }
 }
 
-int Brightest(uint32_t c) { return std::max({platform::RedOf(c), platform::GreenOf(c), platform::BlueOf(c)}); }
+int Brightest(uint32_t c) {
+    return std::max({platform::RedOf(c), platform::GreenOf(c), platform::BlueOf(c)});
+}
 
 double Median(std::vector<double> v) {
     std::sort(v.begin(), v.end());
@@ -203,7 +218,8 @@ TEST_F(SpriteStoreTest, BackgroundStripsAreRichAtEveryScrollPosition) {
             for (int x = 0; x < w; ++x) {
                 const uint32_t c = img.At(x, y);
                 lit[static_cast<size_t>(x)] += Brightest(c) > 40;
-                sum[static_cast<size_t>(x)] += platform::RedOf(c) + platform::GreenOf(c) + platform::BlueOf(c);
+                sum[static_cast<size_t>(x)] +=
+                    platform::RedOf(c) + platform::GreenOf(c) + platform::BlueOf(c);
             }
         std::vector<double> litShare, meanBrightness;
         for (int first = 0; first < w; ++first) {
@@ -264,12 +280,12 @@ TEST_F(SpriteStoreTest, BackgroundStripsAreSpaceWithStars) {
                 const uint32_t c = img.At(x, y);
                 const int lum = platform::RedOf(c) + platform::GreenOf(c) + platform::BlueOf(c);
                 if (lum < 60) ++dark;
-                const bool peak = x > 0 && x + 1 < img.Width() && lum > 300 &&
-                                  img.At(x - 1, y) != c && img.At(x + 1, y) != c;
+                const bool peak = x > 0 && x + 1 < img.Width() && lum > 300 && img.At(x - 1, y) != c &&
+                                  img.At(x + 1, y) != c;
                 if (peak) ++stars;
             }
         EXPECT_GT(dark, static_cast<long>(img.Width()) * img.Height() * 6 / 10);  // mostly deep space
-        EXPECT_GT(stars, 1500);                                                  // a dense star field
+        EXPECT_GT(stars, 1500);                                                   // a dense star field
     }
 }
 
@@ -289,7 +305,8 @@ TEST_F(SpriteStoreTest, ShotIsABeamInRowTwoColumnsThreeToNineteen) {
         for (int x = 0; x < 21; ++x) {
             const bool beam = y == 2 && x >= 3 && x <= 19;
             EXPECT_EQ(shot.At(x, y) != platform::kBlack, beam) << "(" << x << ", " << y << ")";
-            EXPECT_EQ(mask.At(x, y), beam ? platform::kBlack : platform::kWhite) << "(" << x << ", " << y << ")";
+            EXPECT_EQ(mask.At(x, y), beam ? platform::kBlack : platform::kWhite)
+                << "(" << x << ", " << y << ")";
         }
     // Dark teal at the tail, white-cyan at the leading end.
     const uint32_t tail = shot.At(3, 2), head = shot.At(19, 2);
@@ -303,10 +320,10 @@ TEST_F(SpriteStoreTest, PowerupMasksAreDiscsFillingTheirFrames) {
     for (size_t k = 0; k < 5; ++k) {
         const Image& mask = Store().PowerupMaske[k].Image();
         const int w = mask.Width(), h = mask.Height();
-        EXPECT_EQ(mask.At(w / 2, h / 2), platform::kBlack) << k;      // solid middle
-        EXPECT_EQ(mask.At(0, 0), platform::kWhite) << k;              // round corners
+        EXPECT_EQ(mask.At(w / 2, h / 2), platform::kBlack) << k;  // solid middle
+        EXPECT_EQ(mask.At(0, 0), platform::kWhite) << k;          // round corners
         EXPECT_EQ(mask.At(w - 1, h - 1), platform::kWhite) << k;
-        EXPECT_EQ(mask.At(w / 2, 1), platform::kBlack) << k;          // reaches the frame
+        EXPECT_EQ(mask.At(w / 2, 1), platform::kBlack) << k;  // reaches the frame
         EXPECT_EQ(mask.At(1, h / 2), platform::kBlack) << k;
     }
     EXPECT_NE(Store().Powerup[0].Image(), Store().Powerup[1].Image());  // it moves

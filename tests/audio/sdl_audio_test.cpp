@@ -134,7 +134,8 @@ public:
         char frame[4];
         while (in.read(frame, 4)) {
             auto sample = [&](int i) {
-                return static_cast<int16_t>(static_cast<uint8_t>(frame[i]) | (static_cast<uint8_t>(frame[i + 1]) << 8));
+                return static_cast<int16_t>(static_cast<uint8_t>(frame[i]) |
+                                            (static_cast<uint8_t>(frame[i + 1]) << 8));
             };
             const int level = std::max(std::abs(sample(0)), std::abs(sample(2)));
             if (level > 200) {
@@ -144,9 +145,7 @@ public:
             ++frames_;
         }
     }
-    void Mark() {
-        firstLoud_ = lastLoud_ = -1;
-    }
+    void Mark() { firstLoud_ = lastLoud_ = -1; }
     double Seconds() const { return static_cast<double>(frames_) / 44100; }
     double FirstLoud() const { return firstLoud_; }
     double LastLoud() const { return lastLoud_; }
@@ -203,8 +202,10 @@ TEST_F(SdlAudioTest, EveryCallWorksOnADeviceThatPlaysNothing) {
                             if (!audio.MusicOpenAndPlay(s.Sound + "battle.mid")) return "no battle music";
                             audio.MusicClose();
                             audio.MusicClose();
-                            if (audio.MusicOpenAndPlay(s.Sound + "missing.mid")) return "a missing file played";
-                            if (audio.MusicOpenAndPlay(s.Sound + "garbage.wav")) return "garbage played as music";
+                            if (audio.MusicOpenAndPlay(s.Sound + "missing.mid"))
+                                return "a missing file played";
+                            if (audio.MusicOpenAndPlay(s.Sound + "garbage.wav"))
+                                return "garbage played as music";
                             audio.MusicClose();
                             return "";
                         }),
@@ -218,11 +219,13 @@ TEST_F(SdlAudioTest, WithoutASoundDeviceEveryCallIsAHarmlessNoOp) {
                             std::string error;
                             if (audio.Open(&error)) return "Open succeeded without a device";
                             if (audio.IsOpen()) return "IsOpen true without a device";
-                            if (error.rfind("kometrix: ", 0) != 0 || error.find("silently") == std::string::npos ||
+                            if (error.rfind("kometrix: ", 0) != 0 ||
+                                error.find("silently") == std::string::npos ||
                                 error.find('\n') != std::string::npos)
                                 return "not one clear line: \"" + error + "\"";
                             audio.PlayEffect(s.Sound + "laser.wav");
-                            if (audio.MusicOpenAndPlay(s.Sound + "imperial.mid")) return "music without a device";
+                            if (audio.MusicOpenAndPlay(s.Sound + "imperial.mid"))
+                                return "music without a device";
                             audio.MusicClose();
                             if (audio.Open(nullptr)) return "a second Open succeeded";
                             audio.PlayEffect(s.Sound + "explsion.wav");
@@ -294,15 +297,15 @@ TEST_P(SdlEffectTest, TheDeviceReceivesWhatWasPlayed) {
 
 INSTANTIATE_TEST_SUITE_P(
     Disk, SdlEffectTest,
-    ::testing::Values(
-        EffectCase{"Laser", {"laser.wav"}, 0.7, 0.08, 0.25},
-        EffectCase{"Explosion", {"explsion.wav"}, 1.8, 0.7, 1.6},
-        EffectCase{"LevelUp", {"Level.wav"}, 1.5, 0.7, 1.2},
-        // The fixed channel: the laser cuts the explosion off at once.
-        EffectCase{"SecondEffectCutsOffTheFirst", {"explsion.wav", "laser.wav"}, 1.8, 0.08, 0.45},
-        // No default alert sound in place of a missing or broken file.
-        EffectCase{"MissingFileIsSilent", {"missing.wav"}, 0.5, 0, 0},
-        EffectCase{"BrokenFileIsSilent", {"garbage.wav"}, 0.5, 0, 0}),
+    ::testing::Values(EffectCase{"Laser", {"laser.wav"}, 0.7, 0.08, 0.25},
+                      EffectCase{"Explosion", {"explsion.wav"}, 1.8, 0.7, 1.6},
+                      EffectCase{"LevelUp", {"Level.wav"}, 1.5, 0.7, 1.2},
+                      // The fixed channel: the laser cuts the explosion off at once.
+                      EffectCase{
+                          "SecondEffectCutsOffTheFirst", {"explsion.wav", "laser.wav"}, 1.8, 0.08, 0.45},
+                      // No default alert sound in place of a missing or broken file.
+                      EffectCase{"MissingFileIsSilent", {"missing.wav"}, 0.5, 0, 0},
+                      EffectCase{"BrokenFileIsSilent", {"garbage.wav"}, 0.5, 0, 0}),
     [](const auto& info) { return std::string(info.param.Name); });
 
 // --- music on the disk driver ---------------------------------------------
@@ -331,7 +334,8 @@ TEST_P(SdlMusicTest, PlaysUntilClosed) {
                             // Played well below full scale, leaving room for the effects.
                             if (out.Peak > 16384) return "music too loud: " + Describe(out);
                             // MusicClose stops it: the last 0.2 s are quiet.
-                            if (out.Seconds() - out.LastLoud < 0.2) return "still playing after close: " + Describe(out);
+                            if (out.Seconds() - out.LastLoud < 0.2)
+                                return "still playing after close: " + Describe(out);
                             return "";
                         }),
                 ::testing::ExitedWithCode(0), "");
@@ -349,7 +353,8 @@ TEST_F(SdlAudioTest, MusicPlaysOnceAndIsNotRepeated) {
                                 if (!audio.Open(nullptr)) return "Open failed";
                                 if (!audio.MusicOpenAndPlay(s.Sound + "imperial.mid")) return "no music";
                                 // The title music lasts about 51 s: wait for 120 s after it began.
-                                if (!follow.WaitForMusic(120)) return "the device ran too slowly: " + follow.Describe();
+                                if (!follow.WaitForMusic(120))
+                                    return "the device ran too slowly: " + follow.Describe();
                                 audio.MusicClose();
                             }
                             follow.Update();
@@ -373,18 +378,21 @@ TEST_F(SdlAudioTest, APieceOpenedAgainStartsFromItsBeginning) {
                                 if (!audio.Open(nullptr)) return "Open failed";
                                 if (!audio.MusicOpenAndPlay(s.Sound + "imperial.mid")) return "no music";
                                 // 25 s into the piece, then closed for 2 s of quiet.
-                                if (!follow.WaitForMusic(25)) return "the first start was not heard: " + follow.Describe();
+                                if (!follow.WaitForMusic(25))
+                                    return "the first start was not heard: " + follow.Describe();
                                 audio.MusicClose();
                                 if (!follow.WaitForDevice(2)) return "the device stopped";
                                 follow.Mark();
-                                if (!audio.MusicOpenAndPlay(s.Sound + "imperial.mid")) return "no music again";
+                                if (!audio.MusicOpenAndPlay(s.Sound + "imperial.mid"))
+                                    return "no music again";
                                 if (!follow.WaitForMusic(70)) return "not heard again: " + follow.Describe();
                                 audio.MusicClose();
                             }
                             follow.Update();
                             // The whole piece (about 51 s) again, not the 26 s left of it.
                             const double span = follow.LastLoud() - follow.FirstLoud();
-                            if (span < 45 || span > 56) return "not played from the start: " + follow.Describe();
+                            if (span < 45 || span > 56)
+                                return "not played from the start: " + follow.Describe();
                             return "";
                         }),
                 ::testing::ExitedWithCode(0), "");
@@ -421,10 +429,15 @@ INSTANTIATE_TEST_SUITE_P(Disk, SdlMusicTest, ::testing::Values("imperial.mid", "
 
 // A PCM WAV file: `samples` interleaved, on the 16-bit scale (8-bit files
 // keep the top byte, unsigned as WAV has it).
-void WriteWav(const std::string& path, int bits, int channels, int rate, const std::vector<int16_t>& samples) {
+void WriteWav(const std::string& path, int bits, int channels, int rate,
+              const std::vector<int16_t>& samples) {
     std::ofstream out(path, std::ios::binary);
-    auto u32 = [&](uint32_t v) { for (int i = 0; i < 4; ++i) out.put(static_cast<char>((v >> (8 * i)) & 0xFF)); };
-    auto u16 = [&](uint32_t v) { for (int i = 0; i < 2; ++i) out.put(static_cast<char>((v >> (8 * i)) & 0xFF)); };
+    auto u32 = [&](uint32_t v) {
+        for (int i = 0; i < 4; ++i) out.put(static_cast<char>((v >> (8 * i)) & 0xFF));
+    };
+    auto u16 = [&](uint32_t v) {
+        for (int i = 0; i < 2; ++i) out.put(static_cast<char>((v >> (8 * i)) & 0xFF));
+    };
     const uint32_t bytes = static_cast<uint32_t>(samples.size()) * static_cast<uint32_t>(bits / 8);
     out.write("RIFF", 4);
     u32(36 + bytes);
@@ -466,7 +479,8 @@ size_t Find(const std::vector<int16_t>& out, const std::vector<int16_t>& pattern
     const size_t probe = 64;
     if (pattern.size() < probe) return std::string::npos;
     for (size_t i = from; i + probe <= out.size(); i += 2)
-        if (std::equal(pattern.begin(), pattern.begin() + probe, out.begin() + static_cast<std::ptrdiff_t>(i)))
+        if (std::equal(pattern.begin(), pattern.begin() + probe,
+                       out.begin() + static_cast<std::ptrdiff_t>(i)))
             return i;
     return std::string::npos;
 }
@@ -490,48 +504,51 @@ protected:
 // equality.
 TEST_P(SdlChannelTest, EachEffectReplacesThePlayingOneFromItsStart) {
     const ChannelCase c = GetParam();
-    EXPECT_EXIT(RunCase("disk",
-                        [&c](const Scratch& s) -> std::string {
-                            const std::vector<std::vector<int16_t>> effects = {Noise(7, 0.6), Noise(99, 0.3)};
-                            for (size_t i = 0; i < effects.size(); ++i)
-                                WriteWav(s.Sound + "e" + std::to_string(i) + ".wav", 16, 2, 44100, effects[i]);
-                            {
-                                platform::SdlAudio audio;
-                                if (!audio.Open(nullptr)) return "Open failed";
-                                for (size_t i = 0; i < c.Plays.size(); ++i) {
-                                    if (i > 0) Wait(0.2);
-                                    audio.PlayEffect(s.Sound + "e" + std::to_string(c.Plays[i]) + ".wav");
-                                }
-                                Wait(1.0);
-                            }
-                            const Output out = ReadOutput(s.Disk);
-                            std::vector<size_t> starts;
-                            size_t from = 0;
-                            for (int e : c.Plays) {
-                                const size_t at = Find(out.Samples, effects[static_cast<size_t>(e)], from);
-                                if (at == std::string::npos)
-                                    return "the start of play " + std::to_string(starts.size() + 1) + " is not in the output";
-                                starts.push_back(at);
-                                from = at + 2;
-                            }
-                            std::vector<int16_t> expected(starts.front(), 0);
-                            for (size_t i = 0; i < starts.size(); ++i) {
-                                const std::vector<int16_t>& e = effects[static_cast<size_t>(c.Plays[i])];
-                                const size_t n = i + 1 < starts.size() ? starts[i + 1] - starts[i] : e.size();
-                                if (n > e.size())
-                                    return "play " + std::to_string(i + 1) + " ended before the next (machine too slow?)";
-                                expected.insert(expected.end(), e.begin(), e.begin() + static_cast<std::ptrdiff_t>(n));
-                            }
-                            if (out.Samples.size() < expected.size() + 44100 / 4)
-                                return "the device stopped too soon: " + Describe(out);
-                            expected.resize(out.Samples.size(), 0);
-                            for (size_t i = 0; i < expected.size(); ++i)
-                                if (out.Samples[i] != expected[i])
-                                    return "sample " + std::to_string(i) + " is " + std::to_string(out.Samples[i]) +
-                                           ", expected " + std::to_string(expected[i]);
-                            return "";
-                        }),
-                ::testing::ExitedWithCode(0), "");
+    EXPECT_EXIT(
+        RunCase(
+            "disk",
+            [&c](const Scratch& s) -> std::string {
+                const std::vector<std::vector<int16_t>> effects = {Noise(7, 0.6), Noise(99, 0.3)};
+                for (size_t i = 0; i < effects.size(); ++i)
+                    WriteWav(s.Sound + "e" + std::to_string(i) + ".wav", 16, 2, 44100, effects[i]);
+                {
+                    platform::SdlAudio audio;
+                    if (!audio.Open(nullptr)) return "Open failed";
+                    for (size_t i = 0; i < c.Plays.size(); ++i) {
+                        if (i > 0) Wait(0.2);
+                        audio.PlayEffect(s.Sound + "e" + std::to_string(c.Plays[i]) + ".wav");
+                    }
+                    Wait(1.0);
+                }
+                const Output out = ReadOutput(s.Disk);
+                std::vector<size_t> starts;
+                size_t from = 0;
+                for (int e : c.Plays) {
+                    const size_t at = Find(out.Samples, effects[static_cast<size_t>(e)], from);
+                    if (at == std::string::npos)
+                        return "the start of play " + std::to_string(starts.size() + 1) +
+                               " is not in the output";
+                    starts.push_back(at);
+                    from = at + 2;
+                }
+                std::vector<int16_t> expected(starts.front(), 0);
+                for (size_t i = 0; i < starts.size(); ++i) {
+                    const std::vector<int16_t>& e = effects[static_cast<size_t>(c.Plays[i])];
+                    const size_t n = i + 1 < starts.size() ? starts[i + 1] - starts[i] : e.size();
+                    if (n > e.size())
+                        return "play " + std::to_string(i + 1) + " ended before the next (machine too slow?)";
+                    expected.insert(expected.end(), e.begin(), e.begin() + static_cast<std::ptrdiff_t>(n));
+                }
+                if (out.Samples.size() < expected.size() + 44100 / 4)
+                    return "the device stopped too soon: " + Describe(out);
+                expected.resize(out.Samples.size(), 0);
+                for (size_t i = 0; i < expected.size(); ++i)
+                    if (out.Samples[i] != expected[i])
+                        return "sample " + std::to_string(i) + " is " + std::to_string(out.Samples[i]) +
+                               ", expected " + std::to_string(expected[i]);
+                return "";
+            }),
+        ::testing::ExitedWithCode(0), "");
 }
 
 INSTANTIATE_TEST_SUITE_P(Disk, SdlChannelTest,
@@ -565,7 +582,8 @@ TEST_P(SdlFormatTest, AToneKeepsItsPitchLengthAndLevel) {
                             const int frames = static_cast<int>(kSeconds * c.Rate);
                             for (int f = 0; f < frames; ++f) {
                                 const double v = kLevel * std::sin(2 * M_PI * kHz * f / c.Rate);
-                                for (int ch = 0; ch < c.Channels; ++ch) tone.push_back(static_cast<int16_t>(std::lround(v)));
+                                for (int ch = 0; ch < c.Channels; ++ch)
+                                    tone.push_back(static_cast<int16_t>(std::lround(v)));
                             }
                             WriteWav(s.Sound + "tone.wav", c.Bits, c.Channels, c.Rate, tone);
                             {
@@ -577,15 +595,18 @@ TEST_P(SdlFormatTest, AToneKeepsItsPitchLengthAndLevel) {
                             const Output out = ReadOutput(s.Disk);
                             if (out.FirstLoud < 0) return "nothing heard";
                             const double span = out.Span();
-                            if (span < kSeconds - 0.01 || span > kSeconds + 0.01) return "wrong length: " + Describe(out);
-                            if (out.Peak < kLevel * 0.95 || out.Peak > kLevel * 1.05) return "wrong level: " + Describe(out);
+                            if (span < kSeconds - 0.01 || span > kSeconds + 0.01)
+                                return "wrong length: " + Describe(out);
+                            if (out.Peak < kLevel * 0.95 || out.Peak > kLevel * 1.05)
+                                return "wrong level: " + Describe(out);
                             // Upward zero crossings of the left channel over the loud part.
                             const size_t first = static_cast<size_t>(out.FirstLoud * 44100) * 2;
                             const size_t last = static_cast<size_t>(out.LastLoud * 44100) * 2;
                             int crossings = 0;
                             size_t firstCross = 0, lastCross = 0;
                             for (size_t i = first + 2; i <= last; i += 2) {
-                                if (out.Samples[i] - out.Samples[i + 1] > 600 || out.Samples[i + 1] - out.Samples[i] > 600)
+                                if (out.Samples[i] - out.Samples[i + 1] > 600 ||
+                                    out.Samples[i + 1] - out.Samples[i] > 600)
                                     return "the channels differ at frame " + std::to_string(i / 2);
                                 if (out.Samples[i - 2] < 0 && out.Samples[i] >= 0) {
                                     if (crossings == 0) firstCross = i;
@@ -593,9 +614,12 @@ TEST_P(SdlFormatTest, AToneKeepsItsPitchLengthAndLevel) {
                                     ++crossings;
                                 }
                             }
-                            if (crossings < 100) return "hardly a tone: " + std::to_string(crossings) + " crossings";
-                            const double hz = (crossings - 1) / (static_cast<double>(lastCross - firstCross) / 2 / 44100);
-                            if (std::abs(hz - kHz) > kHz * 0.01) return "wrong pitch: " + std::to_string(hz) + " Hz";
+                            if (crossings < 100)
+                                return "hardly a tone: " + std::to_string(crossings) + " crossings";
+                            const double hz =
+                                (crossings - 1) / (static_cast<double>(lastCross - firstCross) / 2 / 44100);
+                            if (std::abs(hz - kHz) > kHz * 0.01)
+                                return "wrong pitch: " + std::to_string(hz) + " Hz";
                             return "";
                         }),
                 ::testing::ExitedWithCode(0), "");
@@ -645,8 +669,10 @@ TEST_P(SdlClampTest, AFullScaleEffectOverTheMusicIsClampedNotWrapped) {
                             const std::string counts = std::to_string(onTheEffect) + " on the effect, " +
                                                        std::to_string(atTheRail) + " at the rail, " +
                                                        std::to_string(wrapped) + " wrapped";
-                            if (onTheEffect < 44100 * 2 * 9 / 10) return "the effect was not heard whole: " + counts;
-                            if (atTheRail < 1000) return "the music never pushed the effect to the rail: " + counts;
+                            if (onTheEffect < 44100 * 2 * 9 / 10)
+                                return "the effect was not heard whole: " + counts;
+                            if (atTheRail < 1000)
+                                return "the music never pushed the effect to the rail: " + counts;
                             if (wrapped > 0) return "wrapped around: " + counts;
                             return "";
                         }),
@@ -701,7 +727,8 @@ TEST_F(SdlAudioTest, WithoutTheSynthesizerLibraryTheMusicIsSilentAndTheEffectsPl
                             if (lines.size() != 1) {
                                 std::string all;
                                 for (const std::string& l : lines) all += "\n  " + l;
-                                return "not one line on stderr but " + std::to_string(lines.size()) + ":" + all;
+                                return "not one line on stderr but " + std::to_string(lines.size()) + ":" +
+                                       all;
                             }
                             const std::string& l = lines.front();
                             if (l.rfind("kometrix: cannot load the music synthesizer (", 0) != 0 ||
@@ -712,7 +739,8 @@ TEST_F(SdlAudioTest, WithoutTheSynthesizerLibraryTheMusicIsSilentAndTheEffectsPl
                             const Output out = ReadOutput(s.Disk);
                             if (out.Peak < 8000) return "the laser was not heard: " + Describe(out);
                             // Only the laser: no music before it.
-                            if (out.Span() > 0.3 || out.FirstLoud < 0.9) return "more than the laser: " + Describe(out);
+                            if (out.Span() > 0.3 || out.FirstLoud < 0.9)
+                                return "more than the laser: " + Describe(out);
                             return "";
                         }),
                 ::testing::ExitedWithCode(0), "");

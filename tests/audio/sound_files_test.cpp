@@ -33,12 +33,18 @@ std::vector<uint8_t> ReadFile(const std::string& path) {
 uint32_t Le32(const std::vector<uint8_t>& b, size_t at) {
     return b[at] | (b[at + 1] << 8) | (b[at + 2] << 16) | (static_cast<uint32_t>(b[at + 3]) << 24);
 }
-uint16_t Le16(const std::vector<uint8_t>& b, size_t at) { return static_cast<uint16_t>(b[at] | (b[at + 1] << 8)); }
+uint16_t Le16(const std::vector<uint8_t>& b, size_t at) {
+    return static_cast<uint16_t>(b[at] | (b[at + 1] << 8));
+}
 uint32_t Be32(const std::vector<uint8_t>& b, size_t at) {
     return (static_cast<uint32_t>(b[at]) << 24) | (b[at + 1] << 16) | (b[at + 2] << 8) | b[at + 3];
 }
-uint16_t Be16(const std::vector<uint8_t>& b, size_t at) { return static_cast<uint16_t>((b[at] << 8) | b[at + 1]); }
-std::string Tag(const std::vector<uint8_t>& b, size_t at) { return std::string(b.begin() + at, b.begin() + at + 4); }
+uint16_t Be16(const std::vector<uint8_t>& b, size_t at) {
+    return static_cast<uint16_t>((b[at] << 8) | b[at + 1]);
+}
+std::string Tag(const std::vector<uint8_t>& b, size_t at) {
+    return std::string(b.begin() + at, b.begin() + at + 4);
+}
 
 // --- WAV -----------------------------------------------------------------
 
@@ -177,7 +183,7 @@ TEST(LaserSound, SweepsDownFromBrightToLow) {
 
 struct MidiEvent {
     int64_t Tick = 0;
-    uint8_t Status = 0;        // 0xFF for meta events
+    uint8_t Status = 0;  // 0xFF for meta events
     uint8_t MetaType = 0;
     std::vector<uint8_t> Data;  // channel-message data bytes or meta payload
 };
@@ -265,10 +271,10 @@ Smf ParseSmf(const std::vector<uint8_t>& b) {
 
 struct MidiCase {
     const char* File;
-    double Bpm;                      // the opening tempo
+    double Bpm;  // the opening tempo
     double MinSeconds, MaxSeconds;
-    size_t Tracks;                   // conductor track included
-    std::map<int, int> Programs;     // channel -> program byte
+    size_t Tracks;                // conductor track included
+    std::map<int, int> Programs;  // channel -> program byte
 };
 
 void PrintTo(const MidiCase& c, std::ostream* os) { *os << c.File; }
@@ -299,7 +305,8 @@ TEST_P(MusicFile, EveryTrackEndsWithEndOfTrack) {
         EXPECT_EQ(track.back().Status, 0xFF) << "track " << t;
         EXPECT_EQ(track.back().MetaType, 0x2F) << "track " << t;
         for (size_t i = 0; i + 1 < track.size(); ++i)
-            EXPECT_FALSE(track[i].Status == 0xFF && track[i].MetaType == 0x2F) << "track " << t << " ends early";
+            EXPECT_FALSE(track[i].Status == 0xFF && track[i].MetaType == 0x2F)
+                << "track " << t << " ends early";
     }
 }
 
@@ -346,7 +353,8 @@ TEST_P(MusicFile, EveryNoteIsReleased) {
                 --sounding[id];
             }
         }
-        for (const auto& [id, n] : sounding) EXPECT_EQ(n, 0) << "track " << t << ": key " << id % 128 << " hangs";
+        for (const auto& [id, n] : sounding)
+            EXPECT_EQ(n, 0) << "track " << t << ": key " << id % 128 << " hangs";
     }
 }
 
@@ -373,14 +381,13 @@ TEST_P(MusicFile, LastsTheIntendedTime) {
 // Program bytes count from 0: brass section 62 is 61, trombone 58 is 57,
 // strings 49 is 48, tuba 59 is 58, timpani 48 is 47; square lead 81 is 80,
 // synth bass 39 is 38, synth strings 51 is 50, synth brass 63 is 62.
-INSTANTIATE_TEST_SUITE_P(Sound, MusicFile,
-                         ::testing::Values(MidiCase{"imperial.mid", 96, 30, 60, 7,
-                                                    {{0, 61}, {1, 57}, {2, 48}, {3, 58}, {4, 47}}},
-                                           MidiCase{"battle.mid", 150, 60, 120, 6,
-                                                    {{0, 80}, {1, 38}, {2, 50}, {3, 62}}}),
-                         [](const auto& info) {
-                             std::string name = info.param.File;
-                             return name.substr(0, name.find('.'));
-                         });
+INSTANTIATE_TEST_SUITE_P(
+    Sound, MusicFile,
+    ::testing::Values(MidiCase{"imperial.mid", 96, 30, 60, 7, {{0, 61}, {1, 57}, {2, 48}, {3, 58}, {4, 47}}},
+                      MidiCase{"battle.mid", 150, 60, 120, 6, {{0, 80}, {1, 38}, {2, 50}, {3, 62}}}),
+    [](const auto& info) {
+        std::string name = info.param.File;
+        return name.substr(0, name.find('.'));
+    });
 
 }  // namespace

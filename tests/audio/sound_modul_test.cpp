@@ -33,14 +33,17 @@ TEST_F(SoundModulTest, PlayWavReadsTheSwitchAtEveryEffect) {
         int Switch;
         const char* Path;
     };
-    const Step steps[] = {{1, "\\Sound\\laser.wav"}, {0, "\\Sound\\explsion.wav"}, {2, "\\Sound\\Level.wav"},
-                          {1, "\\Sound\\Level.wav"}, {0, "\\Sound\\laser.wav"}};
+    const Step steps[] = {{1, "\\Sound\\laser.wav"},
+                          {0, "\\Sound\\explsion.wav"},
+                          {2, "\\Sound\\Level.wav"},
+                          {1, "\\Sound\\Level.wav"},
+                          {0, "\\Sound\\laser.wav"}};
     for (const Step& s : steps) {
         soundSwitch_ = s.Switch;
         modul_.PlayWav(s.Path);
     }
     EXPECT_EQ(sys_.Effects, (std::vector<std::string>{"/home/pat/My Games/Kometrix/Sound/laser.wav",
-                                                       "/home/pat/My Games/Kometrix/Sound/Level.wav"}));
+                                                      "/home/pat/My Games/Kometrix/Sound/Level.wav"}));
 }
 
 TEST_F(SoundModulTest, TheSoundSwitchLeavesTheMusicAlone) {
@@ -107,14 +110,17 @@ TEST_P(FullPathTest, JoinsTheProgramFolderAndTheRelativePath) {
     EXPECT_EQ(audio::SoundModul::FullPath(GetParam().Folder, GetParam().Relative), GetParam().Full);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Paths, FullPathTest,
-    ::testing::Values(
-        PathCase{"FolderEndingInASeparator", "/opt/kometrix/", "\\Sound\\laser.wav", "/opt/kometrix/Sound/laser.wav"},
-        PathCase{"FolderWithoutSeparator", "/opt/kometrix", "\\Sound\\laser.wav", "/opt/kometrix/Sound/laser.wav"},
-        PathCase{"FolderWithBlanks", "/tmp/a b  c/", "\\Sound\\Level.wav", "/tmp/a b  c/Sound/Level.wav"},
-        PathCase{"ForwardSlashes", "/opt/kometrix/", "/Sound/battle.mid", "/opt/kometrix/Sound/battle.mid"},
-        PathCase{"RelativeFolder", "./", "\\Sound\\explsion.wav", "./Sound/explsion.wav"}),
-    [](const auto& info) { return std::string(info.param.Name); });
+INSTANTIATE_TEST_SUITE_P(Paths, FullPathTest,
+                         ::testing::Values(PathCase{"FolderEndingInASeparator", "/opt/kometrix/",
+                                                    "\\Sound\\laser.wav", "/opt/kometrix/Sound/laser.wav"},
+                                           PathCase{"FolderWithoutSeparator", "/opt/kometrix",
+                                                    "\\Sound\\laser.wav", "/opt/kometrix/Sound/laser.wav"},
+                                           PathCase{"FolderWithBlanks", "/tmp/a b  c/", "\\Sound\\Level.wav",
+                                                    "/tmp/a b  c/Sound/Level.wav"},
+                                           PathCase{"ForwardSlashes", "/opt/kometrix/", "/Sound/battle.mid",
+                                                    "/opt/kometrix/Sound/battle.mid"},
+                                           PathCase{"RelativeFolder", "./", "\\Sound\\explsion.wav",
+                                                    "./Sound/explsion.wav"}),
+                         [](const auto& info) { return std::string(info.param.Name); });
 
 }  // namespace

@@ -47,7 +47,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (value) {
         // The item ends at a blank: whatever comes after it does not count.
         const std::string followed = std::string(content) + " 99\r\n";
-        if (persist::ParseHighScore(followed) != value) Fail("text after the item changed the result", content);
+        if (persist::ParseHighScore(followed) != value)
+            Fail("text after the item changed the result", content);
         CheckRoundTrip(*value);
     }
 

@@ -120,7 +120,8 @@ struct RecordingHandler : game::EventHandler {
 class DoEventsTest : public WorldTest {};
 
 TEST_F(DoEventsTest, KeyEventsOfThePlayfieldFillTheKeyTable) {
-    sys.QueueEvents({Event{Event::Kind::KeyDown, platform::VK_LEFT}, Event{Event::Kind::KeyDown, platform::VK_SPACE, &w.Form1}});
+    sys.QueueEvents({Event{Event::Kind::KeyDown, platform::VK_LEFT},
+                     Event{Event::Kind::KeyDown, platform::VK_SPACE, &w.Form1}});
     game::DoEvents(w);
     EXPECT_EQ(w.S.KeyState[platform::VK_LEFT], 1);
     EXPECT_EQ(w.S.KeyState[platform::VK_SPACE], 1);
@@ -158,8 +159,8 @@ TEST_F(DoEventsTest, ClicksAndTheCloseRequestGoToTheHandler) {
     game::DoEvents(w);  // no handler installed: nothing happens
     RecordingHandler handler;
     w.Handler = &handler;
-    sys.QueueEvents({Event{Event::Kind::Click, 0, &w.Form3, 10, 20}, Event{Event::Kind::Click, 0, nullptr, 1, 1},
-                     Event{Event::Kind::Close}});
+    sys.QueueEvents({Event{Event::Kind::Click, 0, &w.Form3, 10, 20},
+                     Event{Event::Kind::Click, 0, nullptr, 1, 1}, Event{Event::Kind::Close}});
     game::DoEvents(w);
     EXPECT_EQ(handler.calls, (std::vector<std::string>{"Form3@10,20", "close"}));
 }

@@ -1,5 +1,5 @@
-#include "game/enemies.h"
 #include "game/powerups.h"
+#include "game/enemies.h"
 #include "game/shots.h"
 #include "game/test_world.h"
 
@@ -51,7 +51,7 @@ TEST_F(PowerupsTest, EachFrameIsDrawnWithItsOwnPicture) {
 TEST_F(PowerupsTest, CollectionDestroysEveryEnemyEachScoredWithTheSameShipX) {
     PutEnemy(0, 300, 10);
     game::EnemyRecord& collected = PutEnemy(3, 60, 120, -1);
-    PutEnemy(5, 644, 200);  // not yet in sight beyond the right edge
+    PutEnemy(5, 644, 200);     // not yet in sight beyond the right edge
     PutEnemy(8, 200, 30, -1);  // another power-up: it stays
     game::RammingTest(w, 3);
 

@@ -28,7 +28,8 @@ INSTANTIATE_TEST_SUITE_P(Table, ScoreTest,
                                            // a tenth ending in .5: the parity of the sum decides
                                            Gain{0, 65, 56}, Gain{1, 65, 58}, Gain{1000, 55, 1056},
                                            // the score stops at the top of its 32 bits
-                                           Gain{2147483600, 530, 2147483647}, Gain{2147483647, 50, 2147483647}));
+                                           Gain{2147483600, 530, 2147483647},
+                                           Gain{2147483647, 50, 2147483647}));
 
 TEST(PowerupRolls, OneInFive) {
     // r x 5 rounds to 1 for 0.1 < r < 0.3 (0.1f itself lies just above 0.1).
@@ -65,18 +66,18 @@ TEST_P(HitTest, StrictlyInsideTheHeightBandAndAtOrRightOfTheLeftEdge) {
     EXPECT_EQ(w.S.Score, c.hit ? 55 : 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Edges, HitTest,
-    ::testing::Values(HitCase{"TopEdgeMisses", 300, 100, 295, 100, false},
-                      HitCase{"JustBelowTopHits", 300, 100, 295, 101, true},
-                      HitCase{"LastRowHits", 300, 100, 295, 131, true},
-                      HitCase{"BottomEdgeMisses", 300, 100, 295, 132, false},  // 100 + 32
-                      HitCase{"LeftOfTheEnemyMisses", 300, 100, 294, 110, false},
-                      HitCase{"ReachingTheLeftEdgeHits", 300, 100, 295, 110, true},
-                      // no right-hand bound: an enemy far to the left is hit
-                      HitCase{"NoRightHandBound", 0, 100, 400, 110, true},
-                      HitCase{"BehindTheShipToo", -60, 100, 560, 110, true}),
-    [](const ::testing::TestParamInfo<HitCase>& info) { return info.param.name; });
+INSTANTIATE_TEST_SUITE_P(Edges, HitTest,
+                         ::testing::Values(HitCase{"TopEdgeMisses", 300, 100, 295, 100, false},
+                                           HitCase{"JustBelowTopHits", 300, 100, 295, 101, true},
+                                           HitCase{"LastRowHits", 300, 100, 295, 131, true},
+                                           HitCase{"BottomEdgeMisses", 300, 100, 295, 132,
+                                                   false},  // 100 + 32
+                                           HitCase{"LeftOfTheEnemyMisses", 300, 100, 294, 110, false},
+                                           HitCase{"ReachingTheLeftEdgeHits", 300, 100, 295, 110, true},
+                                           // no right-hand bound: an enemy far to the left is hit
+                                           HitCase{"NoRightHandBound", 0, 100, 400, 110, true},
+                                           HitCase{"BehindTheShipToo", -60, 100, 560, 110, true}),
+                         [](const ::testing::TestParamInfo<HitCase>& info) { return info.param.name; });
 
 TEST_F(ShotsTest, TheLowestSlotWinsNotTheNearest) {
     PutEnemy(3, 400, 100);  // right in front of the shot
@@ -172,15 +173,16 @@ TEST_P(RammingTest, LeftEdgeAtOrLeftOfTheShipCentreAndTopEdgeInTheShipBand) {
     EXPECT_EQ(e.Exploding, 0);  // the explosion goes over the ship
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Geometry, RammingTest,
-    ::testing::Values(RamCase{"OnTheCentreLine", 71, 120, true}, RamCase{"RightOfTheCentre", 72, 120, false},
-                      RamCase{"TopOnTheShipTop", 60, 100, true}, RamCase{"TopOnTheShipBottom", 60, 143, true},
-                      RamCase{"TopBelowTheShip", 60, 144, false},
-                      // overlapping body but the top edge above the ship
-                      RamCase{"TopAboveTheShip", 60, 99, false},
-                      // no bound on the left
-                      RamCase{"FarBehind", -70, 120, true}),
-    [](const ::testing::TestParamInfo<RamCase>& info) { return info.param.name; });
+INSTANTIATE_TEST_SUITE_P(Geometry, RammingTest,
+                         ::testing::Values(RamCase{"OnTheCentreLine", 71, 120, true},
+                                           RamCase{"RightOfTheCentre", 72, 120, false},
+                                           RamCase{"TopOnTheShipTop", 60, 100, true},
+                                           RamCase{"TopOnTheShipBottom", 60, 143, true},
+                                           RamCase{"TopBelowTheShip", 60, 144, false},
+                                           // overlapping body but the top edge above the ship
+                                           RamCase{"TopAboveTheShip", 60, 99, false},
+                                           // no bound on the left
+                                           RamCase{"FarBehind", -70, 120, true}),
+                         [](const ::testing::TestParamInfo<RamCase>& info) { return info.param.name; });
 
 }  // namespace

@@ -24,9 +24,10 @@ protected:
 
     // How many effects with this file name were asked for.
     int EffectCount(const std::string& name) const {
-        return static_cast<int>(std::count_if(sys.Effects.begin(), sys.Effects.end(), [&](const std::string& p) {
-            return p.size() >= name.size() && p.compare(p.size() - name.size(), name.size(), name) == 0;
-        }));
+        return static_cast<int>(
+            std::count_if(sys.Effects.begin(), sys.Effects.end(), [&](const std::string& p) {
+                return p.size() >= name.size() && p.compare(p.size() - name.size(), name.size(), name) == 0;
+            }));
     }
 
     // An enemy (or power-up) placed by hand in slot i.

@@ -1,8 +1,8 @@
 #include <vector>
 
 #include "game/frame_loop.h"
-#include "game/weapon.h"
 #include "game/test_world.h"
+#include "game/weapon.h"
 
 namespace {
 

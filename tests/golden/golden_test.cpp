@@ -134,10 +134,11 @@ void ExpectMatchesGolden(const Image& actual, const std::string& name) {
     if (d.Pixels == 0) return;
     tools::WritePng(actualPath.string(), actual);
     tools::WritePng(diffPath.string(), DifferencePicture(actual, expected));
-    ADD_FAILURE() << name << ": " << d.Pixels << " pixels differ from " << golden << " (largest channel difference "
-                  << d.Largest << ", within x " << d.Bounds.X << ".." << d.Bounds.X + d.Bounds.W - 1 << ", y "
-                  << d.Bounds.Y << ".." << d.Bounds.Y + d.Bounds.H - 1 << ")" << "\n  actual:     " << actualPath
-                  << "\n  difference: " << diffPath
+    ADD_FAILURE() << name << ": " << d.Pixels << " pixels differ from " << golden
+                  << " (largest channel difference " << d.Largest << ", within x " << d.Bounds.X << ".."
+                  << d.Bounds.X + d.Bounds.W - 1 << ", y " << d.Bounds.Y << ".."
+                  << d.Bounds.Y + d.Bounds.H - 1 << ")"
+                  << "\n  actual:     " << actualPath << "\n  difference: " << diffPath
                   << "\n  a deliberate change? scripts/update-golden writes the golden pictures anew";
 }
 
@@ -215,12 +216,9 @@ void JustShown(Scene&) {}
 
 const std::vector<Picture>& Pictures() {
     static const std::vector<Picture> pictures{
-        {"Form1-title", TitleScreen, &game::World::Form1},
-        {"Form1-game", GamePlay, &game::World::Form1},
-        {"Form3", JustShown, &game::World::Form3},
-        {"Form4", JustShown, &game::World::Form4},
-        {"Form5", JustShown, &game::World::Form5},
-        {"Form6", JustShown, &game::World::Form6},
+        {"Form1-title", TitleScreen, &game::World::Form1}, {"Form1-game", GamePlay, &game::World::Form1},
+        {"Form3", JustShown, &game::World::Form3},         {"Form4", JustShown, &game::World::Form4},
+        {"Form5", JustShown, &game::World::Form5},         {"Form6", JustShown, &game::World::Form6},
     };
     return pictures;
 }
@@ -300,13 +298,14 @@ TEST(Captions, EveryCaptionLiesInsideItsLaidOutBox) {
             }
             for (const platform::CaptionLine& line : platform::CaptionLayout(c, c.Box, RealText())) {
                 std::printf("%-6s %-9s %-26s %3d x %2d at (%3d, %3d) in %3d x %2d at (%3d, %3d)\n",
-                            form->Name().c_str(), c.Name.c_str(), ("\"" + line.Text + "\"").c_str(), line.Place.W,
-                            line.Place.H, line.Place.X, line.Place.Y, laidOut[i].W, laidOut[i].H, laidOut[i].X,
-                            laidOut[i].Y);
+                            form->Name().c_str(), c.Name.c_str(), ("\"" + line.Text + "\"").c_str(),
+                            line.Place.W, line.Place.H, line.Place.X, line.Place.Y, laidOut[i].W,
+                            laidOut[i].H, laidOut[i].X, laidOut[i].Y);
                 EXPECT_EQ(platform::Intersect(line.Place, room), line.Place)
                     << form->Name() << "." << c.Name << ": \"" << line.Text << "\" (" << line.Place.W << " x "
-                    << line.Place.H << " at " << line.Place.X << ", " << line.Place.Y << ") reaches past its box ("
-                    << room.W << " x " << room.H << " at " << room.X << ", " << room.Y << ")";
+                    << line.Place.H << " at " << line.Place.X << ", " << line.Place.Y
+                    << ") reaches past its box (" << room.W << " x " << room.H << " at " << room.X << ", "
+                    << room.Y << ")";
             }
         }
     }
@@ -331,8 +330,9 @@ TEST(PrintedTexts, EveryTextLiesInsideThePlayfield) {
     const Rect field{0, 0, game::kScreenWidth, game::kScreenHeight};
     for (const auto& p : all) {
         const Rect r{p.X, p.Y, RealText().TextWidth(p.Text, p.Font), RealText().LineHeight(p.Font)};
-        EXPECT_EQ(platform::Intersect(r, field), r) << "\"" << p.Text << "\" at (" << p.X << ", " << p.Y << ") is "
-                                                    << r.W << " x " << r.H << ", past the playfield's edge";
+        EXPECT_EQ(platform::Intersect(r, field), r)
+            << "\"" << p.Text << "\" at (" << p.X << ", " << p.Y << ") is " << r.W << " x " << r.H
+            << ", past the playfield's edge";
     }
 }
 

@@ -40,11 +40,14 @@ struct Written {
 };
 class FormatTest : public ::testing::TestWithParam<Written> {};
 
-TEST_P(FormatTest, BlankOrSignDigitsBlankCrLf) { EXPECT_EQ(persist::FormatHighScore(GetParam().value), GetParam().bytes); }
+TEST_P(FormatTest, BlankOrSignDigitsBlankCrLf) {
+    EXPECT_EQ(persist::FormatHighScore(GetParam().value), GetParam().bytes);
+}
 
 INSTANTIATE_TEST_SUITE_P(Values, FormatTest,
-                         ::testing::Values(Written{750, " 750 \r\n"}, Written{1234, " 1234 \r\n"}, Written{0, " 0 \r\n"},
-                                           Written{-5, "-5 \r\n"}, Written{2147483647, " 2147483647 \r\n"},
+                         ::testing::Values(Written{750, " 750 \r\n"}, Written{1234, " 1234 \r\n"},
+                                           Written{0, " 0 \r\n"}, Written{-5, "-5 \r\n"},
+                                           Written{2147483647, " 2147483647 \r\n"},
                                            Written{-2147483647 - 1, "-2147483648 \r\n"}));
 
 struct Read {
@@ -54,16 +57,19 @@ struct Read {
 };
 class ParseTest : public ::testing::TestWithParam<Read> {};
 
-TEST_P(ParseTest, TheFirstItemAsA32BitNumber) { EXPECT_EQ(persist::ParseHighScore(GetParam().content), GetParam().value); }
+TEST_P(ParseTest, TheFirstItemAsA32BitNumber) {
+    EXPECT_EQ(persist::ParseHighScore(GetParam().content), GetParam().value);
+}
 
 INSTANTIATE_TEST_SUITE_P(
     Contents, ParseTest,
     ::testing::Values(Read{"AsWritten", " 750 \r\n", 750}, Read{"TwoBlanksNoLineEnd", "  42", 42},
                       Read{"FurtherLinesIgnored", " 42 \r\n 99 \r\nxyz\r\n", 42},
-                      Read{"EndsAtAComma", "42,7", 42}, Read{"EndsAtABlank", "4 2", 4}, Read{"Tab", "\t17\n", 17},
-                      Read{"Negative", "-5 \r\n", -5}, Read{"Plus", "+8", 8}, Read{"LeadingZeros", "007", 7},
-                      Read{"Largest", "2147483647", 2147483647}, Read{"Smallest", "-2147483648", -2147483647 - 1},
-                      Read{"Empty", "", std::nullopt}, Read{"OnlyBlanks", "   ", std::nullopt},
+                      Read{"EndsAtAComma", "42,7", 42}, Read{"EndsAtABlank", "4 2", 4},
+                      Read{"Tab", "\t17\n", 17}, Read{"Negative", "-5 \r\n", -5}, Read{"Plus", "+8", 8},
+                      Read{"LeadingZeros", "007", 7}, Read{"Largest", "2147483647", 2147483647},
+                      Read{"Smallest", "-2147483648", -2147483647 - 1}, Read{"Empty", "", std::nullopt},
+                      Read{"OnlyBlanks", "   ", std::nullopt},
                       Read{"EmptyFirstLine", "\r\n42\r\n", std::nullopt}, Read{"Words", "abc", std::nullopt},
                       Read{"NumberThenLetters", "42abc", std::nullopt}, Read{"Fraction", "4.5", std::nullopt},
                       Read{"SignOnly", "-", std::nullopt}, Read{"TwoSigns", "+-5", std::nullopt},

@@ -32,7 +32,8 @@ public:
     int Height = 6;
     std::vector<std::string> Drawn;
     std::vector<FontSpec> Fonts;  // the font of each drawn text
-    void DrawText(Image& dst, int x, int y, std::string_view text, const FontSpec& font, uint32_t rgb) override {
+    void DrawText(Image& dst, int x, int y, std::string_view text, const FontSpec& font,
+                  uint32_t rgb) override {
         Drawn.emplace_back(text);
         Fonts.push_back(font);
         dst.FillRect(Rect{x, y, TextWidth(text, FontSpec{}), Height}, rgb);
@@ -134,7 +135,8 @@ TEST_F(FormTest, IncrementalComposeMatchesAFreshOne) {
     const struct {
         const char* name;
         const char* caption;
-    } steps[] = {{"Label1", "123456"}, {"Label1", "8"}, {"Label2", ""}, {"Label2", "Level 12345"}, {"Label2", "L"}};
+    } steps[] = {
+        {"Label1", "123456"}, {"Label1", "8"}, {"Label2", ""}, {"Label2", "Level 12345"}, {"Label2", "L"}};
     for (const auto& s : steps) {
         form.SetCaption(s.name, s.caption);
         platform::Compose(form, image, text);
@@ -320,9 +322,12 @@ TEST(Compose, CheckBoxAndOptionButtonShowTheirValue) {
     for (int y = 0; y < 60; ++y)
         for (int x = 0; x < 60; ++x) {
             if (img.At(x, y) == clear.At(x, y)) continue;
-            if (x < 13 && y >= 6 && y < 19) ++changedInCheck;
-            else if (x < 13 && y >= 36 && y < 49) ++changedInOption;
-            else ++changedElsewhere;
+            if (x < 13 && y >= 6 && y < 19)
+                ++changedInCheck;
+            else if (x < 13 && y >= 36 && y < 49)
+                ++changedInOption;
+            else
+                ++changedElsewhere;
         }
     EXPECT_GT(changedInCheck, 10);
     EXPECT_GT(changedInOption, 4);
@@ -341,15 +346,14 @@ TEST(HitTest, TopmostClickableVisibleControlWins) {
         int x, y;
         const char* want;  // null: nothing
     } cases[] = {
-        {10, 10, "Label1"},   // first listed is on top
-        {55, 10, "Label2"},   // only the lower one is there
-        {45, 45, "Check1"},   // windowed above windowless, though listed later
-        {65, 65, "Label2"},   // a decoration does not catch the click
-        {85, 85, nullptr},    // only the decoration
-        {5, 95, nullptr},     // invisible
-        {50, 0, "Label2"},    // right edge of Label1 is outside it
-        {-1, 10, nullptr},
-        {100, 100, nullptr},
+        {10, 10, "Label1"},  // first listed is on top
+        {55, 10, "Label2"},  // only the lower one is there
+        {45, 45, "Check1"},  // windowed above windowless, though listed later
+        {65, 65, "Label2"},  // a decoration does not catch the click
+        {85, 85, nullptr},   // only the decoration
+        {5, 95, nullptr},    // invisible
+        {50, 0, "Label2"},   // right edge of Label1 is outside it
+        {-1, 10, nullptr},  {100, 100, nullptr},
     };
     for (const auto& c : cases) {
         const Control* hit = form.HitTest(c.x, c.y);
@@ -415,7 +419,8 @@ TEST(Form, EveryLookupOfAControlThatMustExistThrowsOnAMissingName) {
         [&] { form.Invalidate("Screen"); },
         [&] { form.ApplyStandardClick("Option1"); },
     };
-    for (size_t i = 0; i < lookups.size(); ++i) EXPECT_THROW(lookups[i](), std::logic_error) << "lookup " << i;
+    for (size_t i = 0; i < lookups.size(); ++i)
+        EXPECT_THROW(lookups[i](), std::logic_error) << "lookup " << i;
     EXPECT_NO_THROW(form.SetCaption("Label1", "y"));
 }
 

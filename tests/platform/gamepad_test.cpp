@@ -52,18 +52,18 @@ TEST(PadKeys, TheStickPressesOnlyPastTheDeadZoneAndLetsGoNearTheMiddle) {
         int Value;
         std::vector<KeyChange> Changes;
     } steps[] = {
-        {PadAxis::LeftX, 3000, {}},                                   // resting slightly off centre
-        {PadAxis::LeftX, PadKeys::kStickPress, {}},                   // at the edge: not yet
+        {PadAxis::LeftX, 3000, {}},                  // resting slightly off centre
+        {PadAxis::LeftX, PadKeys::kStickPress, {}},  // at the edge: not yet
         {PadAxis::LeftX, PadKeys::kStickPress + 1, {{platform::VK_RIGHT, true}}},
         {PadAxis::LeftX, 32767, {}},
-        {PadAxis::LeftX, PadKeys::kStickRelease + 1, {}},             // easing back: still held
+        {PadAxis::LeftX, PadKeys::kStickRelease + 1, {}},  // easing back: still held
         {PadAxis::LeftX, PadKeys::kStickRelease, {{platform::VK_RIGHT, false}}},
-        {PadAxis::LeftX, PadKeys::kStickPress - 1, {}},               // must pass the press edge again
+        {PadAxis::LeftX, PadKeys::kStickPress - 1, {}},  // must pass the press edge again
         {PadAxis::LeftX, -32768, {{platform::VK_LEFT, true}}},
         {PadAxis::LeftX, 32767, {{platform::VK_LEFT, false}, {platform::VK_RIGHT, true}}},  // flicked across
         {PadAxis::LeftX, 0, {{platform::VK_RIGHT, false}}},
-        {PadAxis::LeftY, -20000, {{platform::VK_UP, true}}},          // up is negative
-        {PadAxis::LeftX, 20000, {{platform::VK_RIGHT, true}}},        // diagonal: both
+        {PadAxis::LeftY, -20000, {{platform::VK_UP, true}}},    // up is negative
+        {PadAxis::LeftX, 20000, {{platform::VK_RIGHT, true}}},  // diagonal: both
         {PadAxis::LeftY, 20000, {{platform::VK_UP, false}, {platform::VK_DOWN, true}}},
         {PadAxis::LeftY, -100, {{platform::VK_DOWN, false}}},
     };
@@ -84,7 +84,7 @@ TEST(PadKeys, AKeyHeldByTwoSourcesGoesUpWithTheLast) {
     PadKeys pad;
     std::vector<KeyChange> out;
     pad.Button(0, PadButton::DpadLeft, true, out);
-    pad.Axis(0, PadAxis::LeftX, -30000, out);       // the stick too: no second press
+    pad.Axis(0, PadAxis::LeftX, -30000, out);        // the stick too: no second press
     pad.Button(0, PadButton::DpadLeft, false, out);  // the stick still holds it
     EXPECT_EQ(out, (std::vector<KeyChange>{{platform::VK_LEFT, true}}));
     EXPECT_TRUE(pad.Down(platform::VK_LEFT));

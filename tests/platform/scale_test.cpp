@@ -26,26 +26,26 @@ struct ChoiceCase {
 
 TEST(ChooseScale, FollowsTheDesktopResolutionAsFarAsTheWindowsFit) {
     const std::vector<ChoiceCase> cases = {
-        {192, 3840, 2160, nullptr, 2, false},   // a 4K screen at 200 %
-        {96, 1280, 1024, nullptr, 1, false},    // the classic desktop: nothing changes
+        {192, 3840, 2160, nullptr, 2, false},  // a 4K screen at 200 %
+        {96, 1280, 1024, nullptr, 1, false},   // the classic desktop: nothing changes
         {100, 1280, 1024, nullptr, 1, false},
-        {191.9, 3840, 2160, nullptr, 1, false}, // whole multiples of 96 only
-        {144, 3840, 2160, nullptr, 1, false},   // 150 %: no whole-pixel scale above 1
+        {191.9, 3840, 2160, nullptr, 1, false},  // whole multiples of 96 only
+        {144, 3840, 2160, nullptr, 1, false},    // 150 %: no whole-pixel scale above 1
         {288, 3840, 2160, nullptr, 3, false},
-        {384, 3840, 2160, nullptr, 3, false},   // 4 would reach past the top: 559 * 4 > 2160
-        {384, 3708, 2236, nullptr, 4, false},   // 927 * 4 x 559 * 4 fits exactly
-        {384, 3707, 2236, nullptr, 3, false},   // one pixel too narrow
-        {960, 8000, 5000, nullptr, 4, false},   // never above 4
-        {192, 1920, 1080, nullptr, 1, false},   // 1438 x 754 fits, the menu above it does not
+        {384, 3840, 2160, nullptr, 3, false},  // 4 would reach past the top: 559 * 4 > 2160
+        {384, 3708, 2236, nullptr, 4, false},  // 927 * 4 x 559 * 4 fits exactly
+        {384, 3707, 2236, nullptr, 3, false},  // one pixel too narrow
+        {960, 8000, 5000, nullptr, 4, false},  // never above 4
+        {192, 1920, 1080, nullptr, 1, false},  // 1438 x 754 fits, the menu above it does not
         {192, 1854, 1118, nullptr, 2, false},
         {192, 1854, 1117, nullptr, 1, false},
-        {0, 3840, 2160, nullptr, 1, false},     // resolution unknown
+        {0, 3840, 2160, nullptr, 1, false},  // resolution unknown
         {-5, 3840, 2160, nullptr, 1, false},
-        {192, 3840, 2160, "1", 1, false},       // the player's choice wins ...
-        {96, 1280, 1024, "4", 4, false},        // ... even where it does not fit
+        {192, 3840, 2160, "1", 1, false},  // the player's choice wins ...
+        {96, 1280, 1024, "4", 4, false},   // ... even where it does not fit
         {96, 1280, 1024, "3", 3, false},
-        {192, 3840, 2160, "", 2, false},        // set but empty: as not set
-        {192, 3840, 2160, "0", 2, true},        // anything else is reported and ignored
+        {192, 3840, 2160, "", 2, false},  // set but empty: as not set
+        {192, 3840, 2160, "0", 2, true},  // anything else is reported and ignored
         {192, 3840, 2160, "5", 2, true},
         {192, 3840, 2160, "2x", 2, true},
         {192, 3840, 2160, " 2", 2, true},
@@ -55,7 +55,8 @@ TEST(ChooseScale, FollowsTheDesktopResolutionAsFarAsTheWindowsFit) {
     for (const ChoiceCase& c : cases) {
         const platform::ScaleChoice got = ChooseScale(c.Dpi, c.W, c.H, c.Override);
         const std::string what = std::to_string(c.Dpi) + " dpi, " + std::to_string(c.W) + " x " +
-                                 std::to_string(c.H) + ", KOMETRIX_SCALE=" + (c.Override ? c.Override : "(unset)");
+                                 std::to_string(c.H) +
+                                 ", KOMETRIX_SCALE=" + (c.Override ? c.Override : "(unset)");
         EXPECT_EQ(got.Scale, c.Scale) << what;
         EXPECT_EQ(!got.Warning.empty(), c.Warns) << what;
         if (c.Warns) {
@@ -119,7 +120,8 @@ TEST(ScreenScale, AClickFindsTheLayoutPixelWhoseSquareItHit) {
     for (int s = 1; s <= platform::kMaxScale; ++s) {
         const ScreenScale sc{s};
         for (int layout = -3; layout <= 20; ++layout)
-            for (int k = 0; k < s; ++k) EXPECT_EQ(sc.LayoutFromScreen(layout * s + k), layout) << s << " " << k;
+            for (int k = 0; k < s; ++k)
+                EXPECT_EQ(sc.LayoutFromScreen(layout * s + k), layout) << s << " " << k;
     }
 }
 
@@ -134,7 +136,8 @@ TEST(ScreenScale, TheConfinementCoversExactlyTheMenuWindow) {
                 const double gameLeft = platform::RoundHalfEven((sc.TwipsFromScreen(w) - 719.0 * 15) / 2.0);
                 const double gameTop = platform::RoundHalfEven((sc.TwipsFromScreen(h) - 377.0 * 15) / 2.0);
                 const double menuLeft = gameLeft - 1560, menuTop = gameTop - 1365;
-                const Rect window{sc.ScreenFromTwips(menuLeft), sc.ScreenFromTwips(menuTop), 312 * s, 273 * s};
+                const Rect window{sc.ScreenFromTwips(menuLeft), sc.ScreenFromTwips(menuTop), 312 * s,
+                                  273 * s};
                 const int top = platform::RoundHalfEven(menuTop / 15);
                 const int bottom = platform::RoundHalfEven(4095.0 / 15 + top);
                 const int left = platform::RoundHalfEven(menuLeft / 15);
@@ -188,7 +191,8 @@ TEST(ScaleBlock, EveryPixelBecomesASquareOfItsColourAndNothingElseIsTouched) {
                 const uint32_t got = dst[static_cast<size_t>(y) * pitch + x];
                 const int lx = x - ox, ly = y - oy;
                 if (lx >= 0 && ly >= 0 && lx < w * s && ly < h * s)
-                    EXPECT_EQ(got, block[(ly / s) * srcPitch + lx / s]) << "s " << s << " at " << x << "," << y;
+                    EXPECT_EQ(got, block[(ly / s) * srcPitch + lx / s])
+                        << "s " << s << " at " << x << "," << y;
                 else
                     EXPECT_EQ(got, kGuard) << "s " << s << " at " << x << "," << y;
             }

@@ -182,7 +182,8 @@ TEST(Upsampler2x, AnySplitOfTheInputGivesTheSameOutput) {
 
 // Fill asked for `outFrames` frames at a time, odd or even, rendering the
 // input as it goes.
-std::vector<int16_t> FillInPieces(const std::vector<int16_t>& in, int channels, const std::vector<int>& split) {
+std::vector<int16_t> FillInPieces(const std::vector<int16_t>& in, int channels,
+                                  const std::vector<int>& split) {
     const int inFrames = static_cast<int>(in.size()) / channels;
     Upsampler2x up(channels);
     std::vector<int16_t> out(in.size() * 2);
@@ -204,7 +205,8 @@ TEST(Upsampler2x, FillingAnyNumberOfFramesGivesTheSameOutput) {
     const std::vector<int16_t> in = Noise(kFrames * kChannels, 9, 30000);
     const std::vector<int16_t> whole = Upsample(in, kChannels);
     for (const std::vector<int>& split : kSplits)
-        EXPECT_EQ(FillInPieces(in, kChannels, split), whole) << "split starting with " << split.front() << " frames";
+        EXPECT_EQ(FillInPieces(in, kChannels, split), whole)
+            << "split starting with " << split.front() << " frames";
 }
 
 TEST(Upsampler2x, EveryChannelIsUpsampledOnItsOwn) {

@@ -9,8 +9,12 @@ constexpr uint32_t kBackground = 0x5A3CF0;
 
 // Background, mask and sprite patterns that make every combination visible.
 uint32_t Bg(int x, int y) { return (kBackground ^ static_cast<uint32_t>(x * 131 + y * 7)) & 0xFFFFFF; }
-uint32_t MaskPixel(int x, int y) { return ((x + y) % 3 == 0) ? 0x000000 : ((x + y) % 3 == 1 ? 0xFFFFFF : 0x0F0F0F); }
-uint32_t SpritePixel(int x, int y) { return (0x102030u * static_cast<uint32_t>(x + 1) + 0x000301u * static_cast<uint32_t>(y)) & 0xFFFFFF; }
+uint32_t MaskPixel(int x, int y) {
+    return ((x + y) % 3 == 0) ? 0x000000 : ((x + y) % 3 == 1 ? 0xFFFFFF : 0x0F0F0F);
+}
+uint32_t SpritePixel(int x, int y) {
+    return (0x102030u * static_cast<uint32_t>(x + 1) + 0x000301u * static_cast<uint32_t>(y)) & 0xFFFFFF;
+}
 
 class DrawTest : public testworld::WorldTest {
 protected:
@@ -35,7 +39,8 @@ protected:
             for (int x = 0; x < w.Screen.Width(); ++x) {
                 const bool inside = x >= x0 && y >= y0 && x < x0 + width && y < y0 + height;
                 const uint32_t want =
-                    inside ? ((Bg(x, y) & MaskPixel(x - x0, y - y0)) ^ SpritePixel(x - x0, y - y0)) : Bg(x, y);
+                    inside ? ((Bg(x, y) & MaskPixel(x - x0, y - y0)) ^ SpritePixel(x - x0, y - y0))
+                           : Bg(x, y);
                 ASSERT_EQ(w.Screen.At(x, y), want) << "at " << x << "," << y;
             }
     }
@@ -143,7 +148,8 @@ TEST_P(DamageHullTest, TakesAUnitOffAndRefusesANegativeHeight) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, DamageHullTest,
-                         ::testing::Values(Hull{4575, 3050, 2005}, Hull{3050, 1525, 3530}, Hull{1525, 0, 5055},
+                         ::testing::Values(Hull{4575, 3050, 2005}, Hull{3050, 1525, 3530},
+                                           Hull{1525, 0, 5055},
                                            Hull{0, 0, 5055},          // a second damage at the bottom
                                            Hull{1000, 1000, 4055}));  // refused, Top still set
 

@@ -59,10 +59,10 @@ TEST_P(ScrollPositionTest, ShowsTheStripFromScrollPosAndWrapsEvery2000Columns) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Positions, ScrollPositionTest,
-                         ::testing::Values(ScrollCase{0, 1},                // first call after the title start
+                         ::testing::Values(ScrollCase{0, 1},  // first call after the title start
                                            ScrollCase{2000 - kW, 2000 - kW + 1},  // the seam
                                            ScrollCase{1000, 1001}, ScrollCase{1999, 2000},
-                                           ScrollCase{2000, 1}));           // wrap
+                                           ScrollCase{2000, 1}));  // wrap
 
 TEST_F(ScrollTest, TheSeamCase) {
     w.S.ScrollPos = 2000 - kW;

@@ -33,13 +33,16 @@ void CheckState(const game::GameState& s, long pass, int32_t scoreBefore) {
         Check(bar->Top + bar->Height == 5055, pass, "bar bottom edge moved");
     }
     for (const auto& e : s.Enemies)
-        Check(IsFlag(e.Active) && IsFlag(e.Exploding) && IsFlag(e.IsPowerup), pass, "enemy flag outside -1/0");
+        Check(IsFlag(e.Active) && IsFlag(e.Exploding) && IsFlag(e.IsPowerup), pass,
+              "enemy flag outside -1/0");
     for (const auto& sh : s.Shots) Check(IsFlag(sh.Active), pass, "shot flag outside -1/0");
     Check(s.PowerupFrame >= 0 && s.PowerupFrame <= 4, pass, "PowerupFrame outside 0..4");
     Check(s.PowerupTick >= 0 && s.PowerupTick <= 10, pass, "PowerupTick outside 0..10");
     Check(s.LevelTicks >= 0 && s.LevelTicks <= 20, pass, "LevelTicks outside 0..20");
     Check(s.Score >= scoreBefore, pass, "Score decreased within a game");
-    for (int k = 0; k < 255; ++k) Check(s.KeyState[static_cast<size_t>(k)] == 0 || s.KeyState[static_cast<size_t>(k)] == 1, pass, "KeyState entry not 0/1");
+    for (int k = 0; k < 255; ++k)
+        Check(s.KeyState[static_cast<size_t>(k)] == 0 || s.KeyState[static_cast<size_t>(k)] == 1, pass,
+              "KeyState entry not 0/1");
 }
 
 }  // namespace
@@ -61,7 +64,7 @@ int main(int argc, char** argv) {
     w.Store.HGRUND.SetPicture(w.Store.HGRUND1.Image());
 
     std::mt19937 rng(seed);
-    const int keys[] = {platform::VK_LEFT, platform::VK_UP, platform::VK_RIGHT, platform::VK_DOWN,
+    const int keys[] = {platform::VK_LEFT,  platform::VK_UP,    platform::VK_RIGHT, platform::VK_DOWN,
                         platform::VK_SPACE, platform::VK_SPACE, platform::VK_SPACE};
     std::uniform_int_distribution<int> pick(0, 6);
     std::uniform_real_distribution<double> chance(0.0, 1.0);

@@ -60,7 +60,8 @@ protected:
 platform::Image Pattern(int w, int h) {
     platform::Image img(w, h);
     for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x) img.Set(x, y, platform::Rgb(x * 37 + y, y * 53 + x * 3, (x ^ y) * 29 + 7));
+        for (int x = 0; x < w; ++x)
+            img.Set(x, y, platform::Rgb(x * 37 + y, y * 53 + x * 3, (x ^ y) * 29 + 7));
     return img;
 }
 
@@ -102,7 +103,8 @@ TEST_P(PngSizeTest, AlphaComesBackExactly) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Sizes, PngSizeTest, ::testing::Values(Size{1, 1}, Size{3, 2}, Size{257, 5}, Size{64, 300}));
+INSTANTIATE_TEST_SUITE_P(Sizes, PngSizeTest,
+                         ::testing::Values(Size{1, 1}, Size{3, 2}, Size{257, 5}, Size{64, 300}));
 
 TEST_F(PngTest, BadRequestsWriteNothing) {
     EXPECT_FALSE(tools::WritePng(Path("empty.png"), platform::Image()));
@@ -160,7 +162,8 @@ TEST(IconDrawing, EachSizeIsDrawnForItselfNotBlownUp) {
         for (int y = 0; y < size; ++y)
             for (int x = 0; x < size; ++x)
                 if (big.At(x, y) != small.At(x / k, y / k) ||
-                    alpha[static_cast<size_t>(y) * size + x] != alpha32[static_cast<size_t>(y / k) * 32 + x / k])
+                    alpha[static_cast<size_t>(y) * size + x] !=
+                        alpha32[static_cast<size_t>(y / k) * 32 + x / k])
                     ++differ;
         EXPECT_GT(differ, static_cast<size_t>(size) * 2) << size;
     }

@@ -17,8 +17,8 @@ Image PaintClass3Ship();  // 52 x 36: compact grey ship, forward prongs, red str
 Image PaintClass4Ship();  // 78 x 33: long flat grey ship, glowing blue engine
 
 // Shot, explosion and power-up (effects.cpp).
-Image PaintShot();            // 21 x 5
-Image PaintExplosion();       // 64 x 57
+Image PaintShot();              // 21 x 5
+Image PaintExplosion();         // 64 x 57
 Image PaintPowerup(int frame);  // frames 0..4: 21x22, 21x22, 21x22, 21x21, 24x24
 
 // The two background strips (starfields.cpp).
@@ -26,7 +26,7 @@ Image PaintStarfield1();  // 2000 x 349
 Image PaintStarfield2();  // 2000 x 350
 
 // Window art (window_art.cpp).
-Image PaintIcon();         // 32 x 32, at most 16 colours
+Image PaintIcon();  // 32 x 32, at most 16 colours
 // The icon's ship drawn for size x size pixels (desktop icons); `alpha`
 // receives 255 where the ship is and 0 for space, row by row.
 Image PaintIconAt(int size, std::vector<uint8_t>* alpha);

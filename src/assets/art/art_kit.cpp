@@ -22,7 +22,10 @@ int Wrap(int v, int period) {
 }  // namespace
 
 WrapNoise::WrapNoise(uint64_t seed, int cell, int periodX, int periodY)
-    : seed_(seed), cell_(std::max(cell, 1)), inv_(1.0f / static_cast<float>(std::max(cell, 1))), px_(periodX),
+    : seed_(seed),
+      cell_(std::max(cell, 1)),
+      inv_(1.0f / static_cast<float>(std::max(cell, 1))),
+      px_(periodX),
       py_(periodY) {}
 
 float WrapNoise::Blend(int ix, int iy, float tx, float ty) const {
@@ -42,7 +45,8 @@ float WrapNoise::At(float x, float y) const {
 }
 
 float WrapNoise::AtPixel(int x, int y) const {
-    return Blend(x / cell_, y / cell_, static_cast<float>(x % cell_) * inv_, static_cast<float>(y % cell_) * inv_);
+    return Blend(x / cell_, y / cell_, static_cast<float>(x % cell_) * inv_,
+                 static_cast<float>(y % cell_) * inv_);
 }
 
 namespace {

@@ -34,9 +34,7 @@ struct Colour {
 constexpr Colour C(int r, int g, int b) {
     return Colour{static_cast<float>(r), static_cast<float>(g), static_cast<float>(b)};
 }
-inline Colour Unpack(uint32_t c) {
-    return C(platform::RedOf(c), platform::GreenOf(c), platform::BlueOf(c));
-}
+inline Colour Unpack(uint32_t c) { return C(platform::RedOf(c), platform::GreenOf(c), platform::BlueOf(c)); }
 inline Colour operator+(Colour a, Colour b) { return {a.R + b.R, a.G + b.G, a.B + b.B}; }
 inline Colour operator*(Colour a, float k) { return {a.R * k, a.G * k, a.B * k}; }
 inline Colour Mix(Colour a, Colour b, float t) {

@@ -28,9 +28,9 @@ float Quantise(float t, int levels, int x, int y, float dither = 1.f) {
 // brightest nebula, not only over black.
 Image PaintShot() {
     Image img(21, 5);
-    const Gradient beam({C(0, 72, 84), C(40, 190, 215), C(120, 235, 255), C(190, 250, 255), C(235, 255, 255)});
-    for (int x = 3; x <= 19; ++x)
-        img.Set(x, 2, Pack(beam.At(static_cast<float>(x - 3) / 16.f)));
+    const Gradient beam(
+        {C(0, 72, 84), C(40, 190, 215), C(120, 235, 255), C(190, 250, 255), C(235, 255, 255)});
+    for (int x = 3; x <= 19; ++x) img.Set(x, 2, Pack(beam.At(static_cast<float>(x - 3) / 16.f)));
     return img;
 }
 
@@ -90,7 +90,8 @@ Image PaintExplosion() {
             float t = tAt(x, y);
             if (t < 0.f) continue;
             Colour c = flame.At(Quantise(t, 13, x, y, 0.6f));
-            bool edge = tAt(x + 1, y) < 0.f || tAt(x - 1, y) < 0.f || tAt(x, y + 1) < 0.f || tAt(x, y - 1) < 0.f;
+            bool edge =
+                tAt(x + 1, y) < 0.f || tAt(x - 1, y) < 0.f || tAt(x, y + 1) < 0.f || tAt(x, y - 1) < 0.f;
             // The lower rim glows pink, strongest at the bottom.
             float low = Smooth(cy, cy + 20.f, static_cast<float>(y));
             bool nearEdge = edge || tAt(x, y + 2) < 0.f || tAt(x + 2, y) < 0.f || tAt(x, y + 3) < 0.f;
@@ -106,7 +107,9 @@ Image PaintExplosion() {
         float a = rng.Range(0.f, 6.2831853f);
         float d = rng.Range(22.f, 30.f);
         int x = ToInt(cx + d * std::cos(a)), y = ToInt(cy + d * 0.9f * std::sin(a));
-        if (x < 1 || y < 1 || x >= kW - 1 || y >= kH - 1 || hAt(x, y) >= 0.f || hAt(x + 1, y) >= 0.f || hAt(x - 1, y) >= 0.f || hAt(x, y + 1) >= 0.f || hAt(x, y - 1) >= 0.f) continue;
+        if (x < 1 || y < 1 || x >= kW - 1 || y >= kH - 1 || hAt(x, y) >= 0.f || hAt(x + 1, y) >= 0.f ||
+            hAt(x - 1, y) >= 0.f || hAt(x, y + 1) >= 0.f || hAt(x, y - 1) >= 0.f)
+            continue;
         uint32_t c = spark[static_cast<size_t>(k) % spark.size()];
         img.Set(x, y, c);
         if (k % 3 == 0) {  // a streak pointing away from the centre
@@ -132,7 +135,8 @@ Image PaintPowerup(int frame) {
         if (x < 0 || y < 0 || x >= w || y >= h) return false;
         float dx = (static_cast<float>(x) + 0.5f - cx) / rx, dy = (static_cast<float>(y) + 0.5f - cy) / ry;
         float a = std::atan2(dy, dx);
-        float wobble = 1.f - 0.035f * (1.f + std::sin(3.f * a + phase * 2.f)) - 0.02f * (1.f + std::sin(7.f * a - phase));
+        float wobble = 1.f - 0.035f * (1.f + std::sin(3.f * a + phase * 2.f)) -
+                       0.02f * (1.f + std::sin(7.f * a - phase));
         return dx * dx + dy * dy <= wobble * wobble;
     };
 
@@ -141,7 +145,8 @@ Image PaintPowerup(int frame) {
     for (int y = 0; y < h; ++y) {
         for (int x = 0; x < w; ++x) {
             if (!inside(x, y)) continue;
-            float dx = (static_cast<float>(x) + 0.5f - cx) / rx, dy = (static_cast<float>(y) + 0.5f - cy) / ry;
+            float dx = (static_cast<float>(x) + 0.5f - cx) / rx,
+                  dy = (static_cast<float>(y) + 0.5f - cy) / ry;
             float r = std::sqrt(dx * dx + dy * dy);
             // Brightest a little up and left of the middle, like a lit sphere.
             float lx = dx + 0.3f, ly = dy + 0.34f;

@@ -73,8 +73,7 @@ void ShipPainter::Finish(Part& p) {
     }
 }
 
-void ShipPainter::Panel(std::string_view name, std::vector<Vec> outline, const Material& m,
-                        float bevel) {
+void ShipPainter::Panel(std::string_view name, std::vector<Vec> outline, const Material& m, float bevel) {
     if (outline.size() < 3) return;
     Part p;
     p.Name = name;
@@ -99,8 +98,7 @@ void ShipPainter::Dome(std::string_view name, Vec centre, float rx, float ry, co
     parts_.push_back(std::move(p));
 }
 
-void ShipPainter::Pod(std::string_view name, float x0, float x1, float cy, float r,
-                      const Material& m) {
+void ShipPainter::Pod(std::string_view name, float x0, float x1, float cy, float r, const Material& m) {
     Part p;
     p.Name = name;
     p.Shape = Kind::Pod;
@@ -116,8 +114,8 @@ void ShipPainter::Strut(std::string_view name, Vec a, Vec b, float width, const 
     float dx = b.X - a.X, dy = b.Y - a.Y, len = std::sqrt(dx * dx + dy * dy);
     if (len <= 0) return;
     float nx = -dy / len * width / 2, ny = dx / len * width / 2;
-    Panel(name, {{a.X + nx, a.Y + ny}, {b.X + nx, b.Y + ny}, {b.X - nx, b.Y - ny}, {a.X - nx, a.Y - ny}},
-          m, width / 2);
+    Panel(name, {{a.X + nx, a.Y + ny}, {b.X + nx, b.Y + ny}, {b.X - nx, b.Y - ny}, {a.X - nx, a.Y - ny}}, m,
+          width / 2);
 }
 
 void ShipPainter::MirrorFrom(size_t mark, float axis) {
@@ -136,8 +134,7 @@ void ShipPainter::MirrorFrom(size_t mark, float axis) {
 bool ShipPainter::Inside(const Part& p, float x, float y) {
     if (x < p.MinX || x > p.MaxX || y < p.MinY || y > p.MaxY) return false;
     switch (p.Shape) {
-        case Kind::Panel:
-            return InPolygon(p.Outline, x, y);
+        case Kind::Panel: return InPolygon(p.Outline, x, y);
         case Kind::Dome: {
             float nx = (x - p.Centre.X) / p.Rx, ny = (y - p.Centre.Y) / p.Ry;
             return nx * nx + ny * ny <= 1.f;
@@ -206,8 +203,8 @@ Image ShipPainter::Render(std::vector<int>* owners) const {
     // Coverage: five probes decide most pixels; mixed pixels are sampled
     // 4 x 4 and go to the part covering most of them if at least half is
     // covered at all.
-    static constexpr std::array<Vec, 5> kProbe{{{0.5f, 0.5f}, {0.125f, 0.125f}, {0.875f, 0.125f},
-                                                {0.125f, 0.875f}, {0.875f, 0.875f}}};
+    static constexpr std::array<Vec, 5> kProbe{
+        {{0.5f, 0.5f}, {0.125f, 0.125f}, {0.875f, 0.125f}, {0.125f, 0.875f}, {0.875f, 0.875f}}};
     for (int y = 0; y < h_; ++y) {
         for (int x = 0; x < w_; ++x) {
             const float fx = static_cast<float>(x), fy = static_cast<float>(y);
@@ -222,12 +219,14 @@ Image ShipPainter::Render(std::vector<int>* owners) const {
             std::fill(counts.begin(), counts.end(), 0);
             for (int sy = 0; sy < 4; ++sy)
                 for (int sx = 0; sx < 4; ++sx)
-                    ++counts[static_cast<size_t>(
-                        OwnerAt(fx + (static_cast<float>(sx) + 0.5f) / 4, fy + (static_cast<float>(sy) + 0.5f) / 4) + 1)];
+                    ++counts[static_cast<size_t>(OwnerAt(fx + (static_cast<float>(sx) + 0.5f) / 4,
+                                                         fy + (static_cast<float>(sy) + 0.5f) / 4) +
+                                                 1)];
             if (counts[0] > 8) continue;  // mostly space
             int best = -1, bestCount = 0;
             for (size_t i = 1; i < counts.size(); ++i)
-                if (counts[i] >= bestCount && counts[i] > 0) best = static_cast<int>(i) - 1, bestCount = counts[i];
+                if (counts[i] >= bestCount && counts[i] > 0)
+                    best = static_cast<int>(i) - 1, bestCount = counts[i];
             owner[static_cast<size_t>(y) * w_ + x] = best;
         }
     }
@@ -253,8 +252,10 @@ Image ShipPainter::Render(std::vector<int>* owners) const {
             // The rim where the hull meets space.
             const bool spaceRight = ownerAt(x + 1, y) < 0 || ownerAt(x, y + 1) < 0;
             const bool spaceLeft = left < 0 || up < 0;
-            if (spaceRight) tone = 0;
-            else if (spaceLeft) tone = std::min(tone, 2);
+            if (spaceRight)
+                tone = 0;
+            else if (spaceLeft)
+                tone = std::min(tone, 2);
             out.Set(x, y, Tone(p.M, tone));
         }
     }

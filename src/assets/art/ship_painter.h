@@ -58,8 +58,7 @@ public:
     ShipPainter(int width, int height, float scale = 1.f, Vec offset = {});
 
     // Parts, in drawing order: each later part lies on top of the earlier.
-    void Panel(std::string_view name, std::vector<Vec> outline, const Material& m,
-               float bevel = 1.2f);
+    void Panel(std::string_view name, std::vector<Vec> outline, const Material& m, float bevel = 1.2f);
     void Dome(std::string_view name, Vec centre, float rx, float ry, const Material& m);
     // A cylinder lying along x from x0 to x1 with rounded ends.
     void Pod(std::string_view name, float x0, float x1, float cy, float r, const Material& m);
@@ -93,8 +92,8 @@ private:
         Material M{};
         std::vector<Vec> Outline;  // panels (picture coordinates)
         std::vector<Edge> Edges;
-        Vec Centre;                // domes and pods
-        float Rx = 0, Ry = 0;      // domes; pods use Rx = half length, Ry = radius
+        Vec Centre;            // domes and pods
+        float Rx = 0, Ry = 0;  // domes; pods use Rx = half length, Ry = radius
         float Bevel = 1.2f;
         float MinX = 0, MinY = 0, MaxX = 0, MaxY = 0;
     };

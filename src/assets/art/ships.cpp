@@ -33,8 +33,10 @@ void Seam(Image& img, const std::vector<int>& owner, int part, const Material& m
     for (int y = 0; y < img.Height(); ++y) {
         if (owner[static_cast<size_t>(y) * img.Width() + x] != part) continue;
         const uint32_t c = img.At(x, y);
-        if (c == mat.Base) img.Set(x, y, mat.Shadow);
-        else if (c == mat.Light) img.Set(x, y, mat.Base);
+        if (c == mat.Base)
+            img.Set(x, y, mat.Shadow);
+        else if (c == mat.Light)
+            img.Set(x, y, mat.Base);
     }
 }
 
@@ -113,7 +115,8 @@ Image PaintClass2Ship() {
     p.Panel("pod band", {{24, 2.1f}, {27, 2.1f}, {27, 7.9f}, {24, 7.9f}}, m::kDarkMetal, 0.8f);
     p.MirrorFrom(upper, axis);
 
-    p.Panel("body", {{10, 13}, {16, 10.5f}, {46, 11}, {54, 12.5f}, {54, 19.5f}, {46, 21}, {16, 21.5f}, {10, 19}},
+    p.Panel("body",
+            {{10, 13}, {16, 10.5f}, {46, 11}, {54, 12.5f}, {54, 19.5f}, {46, 21}, {16, 21.5f}, {10, 19}},
             m::kHull, 1.4f);
     p.Panel("engine block", {{6, 13.2f}, {11, 12.6f}, {11, 19.4f}, {6, 18.8f}}, m::kDarkMetal, 1.0f);
     p.Pod("spine", 17, 48, 16.f, 1.5f, m::kHull);
@@ -162,8 +165,17 @@ Image PaintClass3Ship() {
     p.Pod("engine", 1.5f, 9, 13.2f, 2.2f, m::kDarkMetal);
     p.MirrorFrom(upper, axis);
 
-    p.Panel("body", {{4, 11}, {10, 6.5f}, {20, 7}, {27, 11.5f}, {29.5f, 14.5f}, {29.5f, 21.5f}, {27, 24.5f},
-                     {20, 29}, {10, 29.5f}, {4, 25}},
+    p.Panel("body",
+            {{4, 11},
+             {10, 6.5f},
+             {20, 7},
+             {27, 11.5f},
+             {29.5f, 14.5f},
+             {29.5f, 21.5f},
+             {27, 24.5f},
+             {20, 29},
+             {10, 29.5f},
+             {4, 25}},
             m::kHull, 1.6f);
     p.Panel("back stripe", {{9, 8.6f}, {12.5f, 7.2f}, {12.5f, 28.8f}, {9, 27.4f}}, m::kStripeRed, 1.0f);
     p.Panel("deck", {{15, 12.6f}, {22, 12.6f}, {25, 15.5f}, {25, 20.5f}, {22, 23.4f}, {15, 23.4f}}, m::kHull,
@@ -197,8 +209,16 @@ Image PaintClass4Ship() {
     p.Panel("flank wing", {{9, 2.5f}, {22, 2.5f}, {34, 8.5f}, {12, 9.5f}}, m::kHull, 1.3f);
     p.MirrorFrom(upper, axis);
 
-    p.Panel("hull", {{8, 7.5f}, {30, 6}, {56, 10.5f}, {72, 14.6f}, {77.8f, 16.5f}, {72, 18.4f}, {56, 22.5f},
-                     {30, 27}, {8, 25.5f}},
+    p.Panel("hull",
+            {{8, 7.5f},
+             {30, 6},
+             {56, 10.5f},
+             {72, 14.6f},
+             {77.8f, 16.5f},
+             {72, 18.4f},
+             {56, 22.5f},
+             {30, 27},
+             {8, 25.5f}},
             m::kHull, 1.6f);
     p.Panel("engine housing", {{3, 9}, {12, 8}, {12, 25}, {3, 24}}, m::kDarkMetal, 1.2f);
     p.Panel("spine", {{16, 14.2f}, {58, 15.2f}, {66, 16.5f}, {58, 17.8f}, {16, 18.8f}}, m::kHull, 1.0f);

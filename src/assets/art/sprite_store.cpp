@@ -21,7 +21,9 @@ void SetPair(Entry& sprite, Entry& mask, platform::Image picture) {
 
 platform::Image PaintFirstStrip() { return art::PaintStarfield1(); }
 
-SpriteStore LoadSpriteStore() { return LoadSpriteStore(std::async(std::launch::deferred, art::PaintStarfield1)); }
+SpriteStore LoadSpriteStore() {
+    return LoadSpriteStore(std::async(std::launch::deferred, art::PaintStarfield1));
+}
 
 SpriteStore LoadSpriteStore(std::future<platform::Image> firstStrip) {
     SpriteStore st;

@@ -57,10 +57,10 @@ uint32_t Hash32(uint32_t x, uint32_t y, uint32_t seed) {
 // the strip runs on without a seam from column 1999 to column 0 and from its
 // bottom row to its top row.
 
-constexpr int kGridStep = 8;                   // columns between grid points
+constexpr int kGridStep = 8;                     // columns between grid points
 constexpr int kGridW = kStripWidth / kGridStep;  // grid points across
-constexpr int kGridH = 88;               // grid rows, stretched over the strip's height
-constexpr int kSub = 16;                 // noise positions in sixteenths of a grid step
+constexpr int kGridH = 88;                       // grid rows, stretched over the strip's height
+constexpr int kSub = 16;                         // noise positions in sixteenths of a grid step
 constexpr int kSpanX = kGridW * kSub, kSpanY = kGridH * kSub;
 
 int WrapInt(int v, int period) {
@@ -137,13 +137,13 @@ private:
 // and a few clouds in an accent colour; dark dust lanes in front of it all.
 struct GasStyle {
     uint64_t Seed;
-    Colour Far;                 // the far clouds, dim and cool
-    std::array<Colour, 3> Hues; // the near gas drifts between these
-    Colour Accent;              // a contrasting colour that takes over a few clouds
-    Colour Filament;            // the bright edges inside the gas
-    float Cover;                // noise level where the near gas begins (lower: more of it)
-    float Strength;             // how bright the near gas gets
-    float Dust;                 // how much light the dust lanes swallow (0..1)
+    Colour Far;                  // the far clouds, dim and cool
+    std::array<Colour, 3> Hues;  // the near gas drifts between these
+    Colour Accent;               // a contrasting colour that takes over a few clouds
+    Colour Filament;             // the bright edges inside the gas
+    float Cover;                 // noise level where the near gas begins (lower: more of it)
+    float Strength;              // how bright the near gas gets
+    float Dust;                  // how much light the dust lanes swallow (0..1)
 };
 
 // One grid point: the gas colour, channels times 16.
@@ -249,10 +249,14 @@ void PaintGas(Image& img, const GasField& field, std::vector<uint8_t>& veil, uin
         const int gy = fy >> 8, wy = fy & 255;
         if (gy != top) {
             // Rows only ever move down by one grid row.
-            if (gy == 0) upper = firstRow;
-            else std::swap(upper, lower);
-            if (gy + 1 == kGridH) lower = firstRow;
-            else field.Row(gy + 1, lower.data(), veil.data() + static_cast<size_t>(gy + 1) * kGridW);
+            if (gy == 0)
+                upper = firstRow;
+            else
+                std::swap(upper, lower);
+            if (gy + 1 == kGridH)
+                lower = firstRow;
+            else
+                field.Row(gy + 1, lower.data(), veil.data() + static_cast<size_t>(gy + 1) * kGridW);
             spread(upper, 0);
             spread(lower, 3);
             top = gy;
@@ -301,9 +305,9 @@ void PaintStarField(Image& img, const std::vector<uint8_t>& veilGrid, uint64_t s
     const std::array<Colour, 2> warm{C(255, 214, 170), C(255, 190, 140)};
     auto tint = [&] {
         const float pick = rng.Uniform();
-        return pick < 0.55f ? bluish[static_cast<size_t>(rng.Below(3))]
-             : pick < 0.9f  ? white[static_cast<size_t>(rng.Below(2))]
-                            : warm[static_cast<size_t>(rng.Below(2))];
+        return pick < 0.55f  ? bluish[static_cast<size_t>(rng.Below(3))]
+               : pick < 0.9f ? white[static_cast<size_t>(rng.Below(2))]
+                             : warm[static_cast<size_t>(rng.Below(2))];
     };
     // How much light comes through the dust at a pixel, 0..1.
     auto veil = [&](int x, int y) {
@@ -409,12 +413,14 @@ void PaintNebula(Image& img, float cx, float cy, uint64_t seed) {
         float hu = (px - cx + 22.f) / 40.f, hv = (py - cy + 4.f) / 26.f;
         float heart = Clamp01(1.f - std::sqrt(hu * hu + hv * hv));
         float w2 = wisp * wisp;
-        return fall * (0.25f + 1.2f * body * body) + w2 * w2 * wisp * fall * 0.3f + heart * heart * 0.55f * body;
+        return fall * (0.25f + 1.2f * body * body) + w2 * w2 * wisp * fall * 0.3f +
+               heart * heart * 0.55f * body;
     };
     const int gw = (x1 - x0) / 2 + 2, gh = (y1 - y0) / 2 + 2;
     std::vector<float> grid(static_cast<size_t>(gw) * gh);
     for (int gy = 0; gy < gh; ++gy)
-        for (int gx = 0; gx < gw; ++gx) grid[static_cast<size_t>(gy) * gw + gx] = density(x0 + 2 * gx, y0 + 2 * gy);
+        for (int gx = 0; gx < gw; ++gx)
+            grid[static_cast<size_t>(gy) * gw + gx] = density(x0 + 2 * gx, y0 + 2 * gy);
     for (int y = y0; y <= y1; ++y) {
         const int gy = (y - y0) / 2;
         const float ty = (y - y0) % 2 ? 0.5f : 0.f;
@@ -442,20 +448,25 @@ void PaintNebula(Image& img, float cx, float cy, uint64_t seed) {
 // lights, lit windows on its night side, a mast with a red beacon.
 void PaintSphereStation(Image& img, float cx, float cy, float r) {
     // The mast first, so the sphere covers its foot.
-    for (int y = ToInt(cy - r - 9); y <= ToInt(cy - r + 2); ++y) BlendAt(img, ToInt(cx - 3), y, C(120, 124, 132), 1.f);
+    for (int y = ToInt(cy - r - 9); y <= ToInt(cy - r + 2); ++y)
+        BlendAt(img, ToInt(cx - 3), y, C(120, 124, 132), 1.f);
     BlendAt(img, ToInt(cx - 3), ToInt(cy - r - 10), C(255, 70, 60), 1.f);
-    for (int x = ToInt(cx - 6); x <= ToInt(cx); ++x) BlendAt(img, x, ToInt(cy - r - 5), C(100, 104, 112), 1.f);
-    for (int y = ToInt(cy + r - 2); y <= ToInt(cy + r + 5); ++y) BlendAt(img, ToInt(cx + 4), y, C(80, 84, 92), 1.f);
+    for (int x = ToInt(cx - 6); x <= ToInt(cx); ++x)
+        BlendAt(img, x, ToInt(cy - r - 5), C(100, 104, 112), 1.f);
+    for (int y = ToInt(cy + r - 2); y <= ToInt(cy + r + 5); ++y)
+        BlendAt(img, ToInt(cx + 4), y, C(80, 84, 92), 1.f);
 
     const int x0 = ToInt(cx - r - 1), x1 = ToInt(cx + r + 1), y0 = ToInt(cy - r - 1), y1 = ToInt(cy + r + 1);
     for (int y = y0; y <= y1; ++y) {
         for (int x = x0; x <= x1; ++x) {
             SpherePoint s;
-            if (!SphereAt(static_cast<float>(x) + 0.5f, static_cast<float>(y) + 0.5f, cx, cy, r, -0.3f, s)) continue;
+            if (!SphereAt(static_cast<float>(x) + 0.5f, static_cast<float>(y) + 0.5f, cx, cy, r, -0.3f, s))
+                continue;
             float lat = s.Lat * 180.f / kPi, lon = s.Lon * 180.f / kPi;
             // Plates: seams every 22.5 degrees of latitude and 30 of longitude,
             // neighbouring plates a shade apart.
-            float latLine = std::abs(std::remainder(lat, 22.5f)), lonLine = std::abs(std::remainder(lon, 30.f));
+            float latLine = std::abs(std::remainder(lat, 22.5f)),
+                  lonLine = std::abs(std::remainder(lon, 30.f));
             float plate = 1.f;
             if (latLine < 0.8f || lonLine < 1.0f * (1.f + std::abs(lat) / 50.f)) plate = 0.84f;
             int pi = FloorInt(lat / 22.5f) + FloorInt(lon / 30.f);
@@ -466,9 +477,11 @@ void PaintSphereStation(Image& img, float cx, float cy, float r) {
             // Rim light on the sunward limb.
             c = c + C(60, 64, 80) * (Smooth(0.8f, 1.f, std::sqrt(s.Nx * s.Nx + s.Ny * s.Ny)) * s.Diffuse);
             // Windows: a grid of small lights, bright on the night side.
-            uint32_t h = Hash32(static_cast<uint32_t>(ToInt(lon / 6.f) + 1000), static_cast<uint32_t>(ToInt(lat / 5.f) + 1000), 77U);
-            bool window = (std::abs(std::remainder(lon, 6.f)) < 1.3f && std::abs(std::remainder(lat, 5.f)) < 0.9f &&
-                           (h & 3U) == 0U && s.Nz > 0.35f && s.Diffuse < 0.55f);
+            uint32_t h = Hash32(static_cast<uint32_t>(ToInt(lon / 6.f) + 1000),
+                                static_cast<uint32_t>(ToInt(lat / 5.f) + 1000), 77U);
+            bool window =
+                (std::abs(std::remainder(lon, 6.f)) < 1.3f && std::abs(std::remainder(lat, 5.f)) < 0.9f &&
+                 (h & 3U) == 0U && s.Nz > 0.35f && s.Diffuse < 0.55f);
             if (window) c = Mix(c, C(255, 226, 150), 1.f - s.Diffuse * 0.6f);
             if (band && std::abs(lat) < 1.2f && (ToInt(lon / 4.f) % 3 == 0) && s.Nz > 0.3f)
                 c = Mix(c, C(200, 230, 255), 0.8f);
@@ -495,7 +508,8 @@ void PaintPlanet(Image& img, float cx, float cy, float r, const PlanetStyle& sty
     const int y1 = std::min(img.Height() - 1, ToInt(cy + r + 2));
     std::array<float, 4> freq{}, phase{};
     Rng rng(seed);
-    for (size_t k = 0; k < freq.size(); ++k) freq[k] = rng.Range(3.f, 11.f) * style.BandScale, phase[k] = rng.Range(0.f, 6.28f);
+    for (size_t k = 0; k < freq.size(); ++k)
+        freq[k] = rng.Range(3.f, 11.f) * style.BandScale, phase[k] = rng.Range(0.f, 6.28f);
     // The bands by latitude, worked out once.
     constexpr int kSteps = 1024;
     constexpr float kLatRange = 3.4f;  // latitudes -1.7 .. 1.7 radians, turbulence included
@@ -503,13 +517,16 @@ void PaintPlanet(Image& img, float cx, float cy, float r, const PlanetStyle& sty
     for (int i = 0; i < kSteps; ++i) {
         float lat = (static_cast<float>(i) / (kSteps - 1) - 0.5f) * kLatRange;
         float b = 0.f;
-        for (size_t k = 0; k < freq.size(); ++k) b += std::sin(lat * freq[k] + phase[k]) / static_cast<float>(k + 1);
+        for (size_t k = 0; k < freq.size(); ++k)
+            b += std::sin(lat * freq[k] + phase[k]) / static_cast<float>(k + 1);
         table[static_cast<size_t>(i)] = bands.At(Clamp01(0.5f + style.Contrast * b));
     }
     for (int y = y0; y <= y1; ++y) {
         for (int x = x0; x <= x1; ++x) {
             SpherePoint s;
-            if (!SphereAt(static_cast<float>(x) + 0.5f, static_cast<float>(y) + 0.5f, cx, cy, r, style.Tilt, s)) continue;
+            if (!SphereAt(static_cast<float>(x) + 0.5f, static_cast<float>(y) + 0.5f, cx, cy, r, style.Tilt,
+                          s))
+                continue;
             // Turbulence: wavy band edges, stretched along the bands.
             float swirl = (PixelFbm(seed + 5, x, y, 22, 7, 2) - 0.5f) * style.Turbulence * 6.f;
             float lat = s.Lat + swirl * 0.12f;
@@ -557,8 +574,9 @@ void PaintGalaxy(Image& img, float cx, float cy, uint64_t seed) {
             float disc = std::exp(-rn * 3.5f) * 0.55f;
             float bulge = std::exp(-(rr * rr) / (2.f * 11.f * 11.f));
             float core = std::exp(-(rr * rr) / (2.f * 2.2f * 2.2f));
-            Colour c = C(110, 130, 210) * (armLight * grain * 0.75f) + C(120, 120, 150) * (disc * grain * 0.5f) +
-                       C(230, 200, 150) * (bulge * 0.7f) + C(255, 250, 230) * core;
+            Colour c = C(110, 130, 210) * (armLight * grain * 0.75f) +
+                       C(120, 120, 150) * (disc * grain * 0.5f) + C(230, 200, 150) * (bulge * 0.7f) +
+                       C(255, 250, 230) * core;
             c = c * (1.f - 0.7f * dust);
             AddAt(img, x, y, c);
         }
@@ -593,7 +611,8 @@ void PaintRingStation(Image& img, float cx, float cy) {
             for (int x = ToInt(sx - rad - 1); x <= ToInt(sx + rad + 1); ++x) {
                 int lx = x - bx, ly = y - by;
                 if (lx < 0 || ly < 0 || lx >= bw || ly >= bh) continue;
-                float dx = (static_cast<float>(x) + 0.5f - sx) / rad, dy = (static_cast<float>(y) + 0.5f - sy) / rad;
+                float dx = (static_cast<float>(x) + 0.5f - sx) / rad,
+                      dy = (static_cast<float>(y) + 0.5f - sy) / rad;
                 float d2 = dx * dx + dy * dy;
                 float cov = Clamp01((1.f - std::sqrt(d2)) * rad + 0.5f);
                 if (cov <= 0.f) continue;
@@ -620,7 +639,7 @@ void PaintRingStation(Image& img, float cx, float cy) {
     // Lights along the ring, on top of the tube.
     for (int k = 0; k < 720; k += 12) {
         float phi = static_cast<float>(k) * 2.f * kPi / 720.f;
-        float sx = cx + (ringR) * std::cos(phi), sy = cy + ringR * std::sin(phi) * squash - tubeR * 0.35f;
+        float sx = cx + (ringR)*std::cos(phi), sy = cy + ringR * std::sin(phi) * squash - tubeR * 0.35f;
         float sz = ringR * std::sin(phi) * depthK + tubeR * 0.9f;
         ball(sx, sy, sz, 0.9f, C(255, 224, 140), true);
     }
@@ -661,7 +680,8 @@ void PaintRingedPlanet(Image& img, float cx, float cy, uint64_t seed) {
     auto ring = [&](float rho) {
         if (rho < ringIn || rho > ringOut) return 0.f;
         float t = (rho - ringIn) / (ringOut - ringIn);
-        float d = 0.7f + 0.14f * std::sin(t * 17.f) + 0.08f * std::sin(t * 41.f + 1.f) - 0.25f * Smooth(0.f, 0.3f, 0.3f - t);
+        float d = 0.7f + 0.14f * std::sin(t * 17.f) + 0.08f * std::sin(t * 41.f + 1.f) -
+                  0.25f * Smooth(0.f, 0.3f, 0.3f - t);
         if (t > 0.6f && t < 0.67f) d *= 0.08f;
         return Clamp01(d) * Smooth(0.f, 0.04f, t) * (1.f - Smooth(0.94f, 1.f, t));
     };
@@ -713,14 +733,24 @@ void PaintRingedPlanet(Image& img, float cx, float cy, uint64_t seed) {
 }
 
 // Strip 1: crimson, violet and deep blue gas, far clouds of a deep blue.
-const GasStyle kGas1{0x5EED0001ULL,       C(14, 20, 60),      {C(34, 44, 150), C(104, 36, 150), C(160, 22, 58)},
-                     C(200, 60, 120),     C(255, 150, 180),   0.49f,
-                     0.9f,                 0.85f};
+const GasStyle kGas1{0x5EED0001ULL,
+                     C(14, 20, 60),
+                     {C(34, 44, 150), C(104, 36, 150), C(160, 22, 58)},
+                     C(200, 60, 120),
+                     C(255, 150, 180),
+                     0.49f,
+                     0.9f,
+                     0.85f};
 
 // Strip 2: teal and blue gas with a little gold, far clouds of a blue-green.
-const GasStyle kGas2{0x5EED0052ULL,       C(5, 20, 44),       {C(18, 128, 118), C(22, 110, 150), C(30, 62, 170)},
-                     C(150, 116, 40),     C(170, 240, 230),   0.485f,
-                     1.2f,                0.85f};
+const GasStyle kGas2{0x5EED0052ULL,
+                     C(5, 20, 44),
+                     {C(18, 128, 118), C(22, 110, 150), C(30, 62, 170)},
+                     C(150, 116, 40),
+                     C(170, 240, 230),
+                     0.485f,
+                     1.2f,
+                     0.85f};
 
 // The gas and the star field of a strip, before its objects.
 Image PaintSpace(int height, const GasStyle& gas, uint64_t starSeed) {
@@ -738,8 +768,8 @@ Image PaintStarfield1() {
     PaintNebula(img, 480.f, 54.f, 0x0EB0001ULL);
     PaintSphereStation(img, 1260.f, 262.f, 30.f);
     PlanetStyle giant;
-    giant.Bands = {C(110, 66, 36), C(160, 104, 56), C(206, 160, 100), C(232, 206, 150), C(196, 140, 80),
-                   C(142, 92, 52)};
+    giant.Bands = {C(110, 66, 36),   C(160, 104, 56), C(206, 160, 100),
+                   C(232, 206, 150), C(196, 140, 80), C(142, 92, 52)};
     giant.Tilt = 0.28f;
     giant.Turbulence = 0.07f;
     giant.Atmosphere = C(180, 150, 110);

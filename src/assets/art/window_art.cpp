@@ -17,10 +17,22 @@ namespace m = materials;
 
 // The sixteen colours of the icon: black, the six hull greys, three darker
 // greys, canopy glass, engine glow and a red light.
-constexpr std::array<uint32_t, 16> kIconPalette{
-    0x000000, m::kHull.Rim,  m::kHull.Deep,     m::kHull.Shadow, m::kHull.Base,   m::kHull.Light,
-    m::kHull.Highlight,      m::kDarkMetal.Rim, m::kDarkMetal.Shadow, m::kDarkMetal.Light, m::kGlass.Shadow,
-    m::kGlass.Highlight,     0x5AB4FF,          0xF0FAFF,        0xFF5040,        0xFFFFFF};
+constexpr std::array<uint32_t, 16> kIconPalette{0x000000,
+                                                m::kHull.Rim,
+                                                m::kHull.Deep,
+                                                m::kHull.Shadow,
+                                                m::kHull.Base,
+                                                m::kHull.Light,
+                                                m::kHull.Highlight,
+                                                m::kDarkMetal.Rim,
+                                                m::kDarkMetal.Shadow,
+                                                m::kDarkMetal.Light,
+                                                m::kGlass.Shadow,
+                                                m::kGlass.Highlight,
+                                                0x5AB4FF,
+                                                0xF0FAFF,
+                                                0xFF5040,
+                                                0xFFFFFF};
 
 uint32_t Nearest(uint32_t c, const std::array<uint32_t, 16>& palette) {
     if (c == 0) return 0;
@@ -207,7 +219,6 @@ std::vector<uint8_t> SetTitle(std::string_view text, int& width) {
 
 // --- arrows --------------------------------------------------------------------
 
-
 // An arrow filled violet-blue, lighter at the top, with a light edge line
 // all round; its inner edges catch the light on the upper left.
 Image PaintArrowShape(int w, int h, const std::vector<Vec>& outline) {
@@ -249,7 +260,7 @@ Image PaintArrowShape(int w, int h, const std::vector<Vec>& outline) {
 // The arrow pointing right in a box of w x h, as (along, across) points.
 std::vector<Vec> RightArrow(float len, float thick) {
     const float mid = thick / 2.f;
-    return {{1.f, mid - 4.f}, {len * 0.5f, mid - 4.f}, {len * 0.5f, 0.6f}, {len - 0.6f, mid},
+    return {{1.f, mid - 4.f},           {len * 0.5f, mid - 4.f}, {len * 0.5f, 0.6f}, {len - 0.6f, mid},
             {len * 0.5f, thick - 0.6f}, {len * 0.5f, mid + 4.f}, {1.f, mid + 4.f}};
 }
 
@@ -311,8 +322,10 @@ Image PaintIconAt(int size, std::vector<uint8_t>* alpha) {
     const int cell = std::max(1, static_cast<int>(scale));
     const float radius = static_cast<float>(cell) / 2.f;
     for (const IconLight& l : kIconLights) {
-        const int x0 = static_cast<int>(static_cast<float>(l.X) * scale + (scale - static_cast<float>(cell)) / 2.f);
-        const int y0 = static_cast<int>(static_cast<float>(l.Y) * scale + (scale - static_cast<float>(cell)) / 2.f);
+        const int x0 =
+            static_cast<int>(static_cast<float>(l.X) * scale + (scale - static_cast<float>(cell)) / 2.f);
+        const int y0 =
+            static_cast<int>(static_cast<float>(l.Y) * scale + (scale - static_cast<float>(cell)) / 2.f);
         for (int y = y0; y < y0 + cell; ++y)
             for (int x = x0; x < x0 + cell; ++x) {
                 if (x < 0 || y < 0 || x >= size || y >= size) continue;
@@ -398,28 +411,38 @@ Image PaintBanner() {
 Image PaintMenuTexture() {
     constexpr int kSize = 256, kPeriod = 32;
     // One diamond repeats every 32 pixels across and down: paint it once.
-    const Colour deep = C(52, 70, 150), base = C(120, 150, 232), light = C(178, 200, 255), shine = C(232, 240, 255);
+    const Colour deep = C(52, 70, 150), base = C(120, 150, 232), light = C(178, 200, 255),
+                 shine = C(232, 240, 255);
     std::array<std::array<int, 3>, kPeriod * kPeriod> tile{};
     for (int y = 0; y < kPeriod; ++y) {
         for (int x = 0; x < kPeriod; ++x) {
             // Diamond coordinates: distances along the two diagonals.
             const int a = (x + y) % kPeriod, b = ((x - y) % kPeriod + kPeriod) % kPeriod;
-            const float fa = (static_cast<float>(a) + 0.5f) / kPeriod, fb = (static_cast<float>(b) + 0.5f) / kPeriod;
+            const float fa = (static_cast<float>(a) + 0.5f) / kPeriod,
+                        fb = (static_cast<float>(b) + 0.5f) / kPeriod;
             // Distance to the four edges; the nearest one names the facet.
             const float dTopLeft = fa, dBottomRight = 1.f - fa, dTopRight = fb, dBottomLeft = 1.f - fb;
             const float d = std::min(std::min(dTopLeft, dBottomRight), std::min(dTopRight, dBottomLeft));
             Colour c;
-            if (d == dTopLeft) c = Mix(base, light, 0.75f);
-            else if (d == dTopRight) c = Mix(base, light, 0.25f);
-            else if (d == dBottomLeft) c = Mix(base, deep, 0.2f);
-            else c = Mix(base, deep, 0.55f);
+            if (d == dTopLeft)
+                c = Mix(base, light, 0.75f);
+            else if (d == dTopRight)
+                c = Mix(base, light, 0.25f);
+            else if (d == dBottomLeft)
+                c = Mix(base, deep, 0.2f);
+            else
+                c = Mix(base, deep, 0.55f);
             // The gem's flat top is a little brighter toward its upper left.
             if (d > 0.3f) c = Mix(base, light, 0.35f + 0.4f * (1.f - (fa + fb) * 0.5f));
             // Grooves between gems, with a bright lip on the lit side.
-            if (a == 0 || b == 0) c = C(34, 44, 110);
-            else if (a == 1) c = shine;
-            else if (b == 1) c = Mix(light, shine, 0.5f);
-            else if (a == kPeriod - 1 || b == kPeriod - 1) c = Mix(deep, C(34, 44, 110), 0.5f);
+            if (a == 0 || b == 0)
+                c = C(34, 44, 110);
+            else if (a == 1)
+                c = shine;
+            else if (b == 1)
+                c = Mix(light, shine, 0.5f);
+            else if (a == kPeriod - 1 || b == kPeriod - 1)
+                c = Mix(deep, C(34, 44, 110), 0.5f);
             // Sparkles where the facet lines meet the light.
             if ((a == 2 && b == 16) || (a == 16 && b == 2)) c = shine * 1.1f;
             const uint32_t packed = Pack(c);
@@ -448,8 +471,7 @@ Image PaintArrow(ArrowDirection direction) {
     const std::vector<Vec> along = RightArrow(38.f, 22.f);
     std::vector<Vec> pts;
     switch (direction) {
-        case ArrowDirection::Right:
-            return PaintArrowShape(38, 22, along);
+        case ArrowDirection::Right: return PaintArrowShape(38, 22, along);
         case ArrowDirection::Left:
             for (const Vec& v : along) pts.push_back({38.f - v.X, v.Y});
             return PaintArrowShape(38, 22, pts);

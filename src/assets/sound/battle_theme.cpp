@@ -64,14 +64,14 @@ std::string HalfBars(const std::string& a, const std::string& b) { return a + ":
 // --- bass ------------------------------------------------------------------
 // Eighths on the root with an octave pop on the "and" of one and three.
 std::string Drive(const std::string& low, const std::string& high) {
-    return ">" + low + ":0.5 " + low + ":0.5 " + high + ":0.5' " + low + ":0.5 " + ">" + low + ":0.5 " +
-           low + ":0.5 " + high + ":0.5' " + low + ":0.5 | ";
+    return ">" + low + ":0.5 " + low + ":0.5 " + high + ":0.5' " + low + ":0.5 " + ">" + low + ":0.5 " + low +
+           ":0.5 " + high + ":0.5' " + low + ":0.5 | ";
 }
 // Two chords in one bar, four eighths each.
 std::string DriveSplit(const std::string& low1, const std::string& high1, const std::string& low2,
                        const std::string& high2) {
-    return ">" + low1 + ":0.5 " + low1 + ":0.5 " + high1 + ":0.5' " + low1 + ":0.5 " + ">" + low2 +
-           ":0.5 " + low2 + ":0.5 " + high2 + ":0.5' " + low2 + ":0.5 | ";
+    return ">" + low1 + ":0.5 " + low1 + ":0.5 " + high1 + ":0.5' " + low1 + ":0.5 " + ">" + low2 + ":0.5 " +
+           low2 + ":0.5 " + high2 + ":0.5' " + low2 + ":0.5 | ";
 }
 // The middle part's bass: the hook's 3+3+2 rhythm on the root.
 std::string Push(const std::string& low, const std::string& high) {
@@ -82,8 +82,8 @@ std::string Pedal(const std::string& note) { return Repeat(note + ":0.5'", 8) + 
 
 // Up and down through four chord notes in eighths.
 std::string Arp(const std::string& a, const std::string& b, const std::string& c, const std::string& d) {
-    return a + ":0.5 " + b + ":0.5 " + c + ":0.5 " + d + ":0.5 " + c + ":0.5 " + b + ":0.5 " + c +
-           ":0.5 " + b + ":0.5 | ";
+    return a + ":0.5 " + b + ":0.5 " + c + ":0.5 " + d + ":0.5 " + c + ":0.5 " + b + ":0.5 " + c + ":0.5 " +
+           b + ":0.5 | ";
 }
 
 // --- drums -----------------------------------------------------------------
@@ -108,9 +108,11 @@ Part Lead() {
         Arp("B3", "E4", "G4", "B4") + Arp("C4", "E4", "G4", "C5") + Arp("B3", "D4", "G4", "B4") +
         Arp("A3", "C4", "E4", "A4") + Arp("B3", "D#4", "F#4", "A4") +
         // Breakdown: silence, then a run up into the hook.
-        Repeat("r:4 |", 3) + "mf r:2 B4:0.5 C5:0.5 D5:0.5 D#5:0.5 | "
+        Repeat("r:4 |", 3) +
+        "mf r:2 B4:0.5 C5:0.5 D5:0.5 D#5:0.5 | "
         // A again
-        "ff " + kHookA + kHookA2 +
+        "ff " +
+        kHookA + kHookA2 +
         // Ending
         kEnding);
     return p;
@@ -122,8 +124,7 @@ Part Brass() {
         // Intro and the first two phrases of A: silent.
         Repeat("r:4 |", 12) +
         // Phrase c: long notes beneath the lead.
-        "mp E4:4 | E4:2 G4:2 | F#4:4 | F#4:2 D#4:2 | " +
-        Repeat("r:4 |", 4) +
+        "mp E4:4 | E4:2 G4:2 | F#4:4 | F#4:2 D#4:2 | " + Repeat("r:4 |", 4) +
         // B: the tune of the middle part.
         kMiddleTune +
         // Breakdown
@@ -136,8 +137,8 @@ Part Brass() {
 Part Bass() {
     Part p{"Synth Bass", 1, 39, 112, 64, 20, 0.78, {}};
     const std::string a = Drive("E2", "E3") + Drive("C2", "C3") + Drive("D2", "D3") + Drive("E2", "E3");
-    const std::string a2 = Drive("E2", "E3") + Drive("C2", "C3") + DriveSplit("A1", "A2", "B1", "B2") +
-                           Drive("E2", "E3");
+    const std::string a2 =
+        Drive("E2", "E3") + Drive("C2", "C3") + DriveSplit("A1", "A2", "B1", "B2") + Drive("E2", "E3");
     const std::string c = Drive("A1", "A2") + Drive("C2", "C3") + Drive("D2", "D3") + Drive("B1", "B2");
     p.Voices.push_back(
         // Intro
@@ -145,8 +146,8 @@ Part Bass() {
         // A
         "f " + a + a2 + c + a2 +
         // B
-        "mf " + Push("C2", "C3") + Push("G1", "G2") + Push("D2", "D3") + Push("E2", "E3") +
-        "f " + Push("C2", "C3") + Push("G1", "G2") + Push("A1", "A2") + Push("B1", "B2") +
+        "mf " + Push("C2", "C3") + Push("G1", "G2") + Push("D2", "D3") + Push("E2", "E3") + "f " +
+        Push("C2", "C3") + Push("G1", "G2") + Push("A1", "A2") + Push("B1", "B2") +
         // Breakdown: a pedal that grows.
         "p " + Pedal("A1") + "mp " + Pedal("C2") + "mf " + Pedal("B1") + "f " + Pedal("B1") +
         // A again
@@ -198,10 +199,8 @@ Part Drums() {
         // Intro
         "mf kick:2 kick:2 | kick:1 r:1 kick:1 r:1 | f " + kGroove + kFill +
         // A
-        "f " + kGrooveCrash + kGroove + kGroove + kGroove +
-        kGrooveCrash + kGroove + kGroove + kGrooveTurn +
-        kGrooveCrash + kGroove + kGroove + kGroove +
-        kGrooveCrash + kGroove + kGroove + kFill +
+        "f " + kGrooveCrash + kGroove + kGroove + kGroove + kGrooveCrash + kGroove + kGroove + kGrooveTurn +
+        kGrooveCrash + kGroove + kGroove + kGroove + kGrooveCrash + kGroove + kGroove + kFill +
         // B
         "f " + kHalfTimeCrash + Repeat(kHalfTime, 3) + kHalfTimeCrash + Repeat(kHalfTime, 3) +
         // Breakdown: the kick on every beat, then a snare build.

@@ -79,8 +79,8 @@ std::vector<double> LaserShot() {
         const double f = t < sweep ? f0 * std::pow(f1 / f0, t / sweep) : f1;
         phase = std::fmod(phase + kTwoPi * f / kSampleRate, kTwoPi);
         subPhase = std::fmod(subPhase + kTwoPi * 0.5 * f / kSampleRate, kTwoPi);
-        const double tone = 0.70 * std::sin(phase) + 0.28 * BandLimitedSquare(phase, f, 16000.0) +
-                            0.20 * std::sin(subPhase);
+        const double tone =
+            0.70 * std::sin(phase) + 0.28 * BandLimitedSquare(phase, f, 16000.0) + 0.20 * std::sin(subPhase);
         out[i] = tone * std::exp(-t / 0.045);
     }
     return out;
@@ -155,13 +155,11 @@ std::vector<double> LevelUp() {
     return out;
 }
 
-std::vector<int16_t> Finish(std::vector<double> signal, double fadeInMs, double fadeOutMs,
-                            double peakDbfs) {
+std::vector<int16_t> Finish(std::vector<double> signal, double fadeInMs, double fadeOutMs, double peakDbfs) {
     const int n = static_cast<int>(signal.size());
     const int fadeIn = std::min(n, Samples(fadeInMs / 1000.0));
     const int fadeOut = std::min(n, Samples(fadeOutMs / 1000.0));
-    for (int i = 0; i < fadeIn; ++i)
-        signal[i] *= 0.5 - 0.5 * std::cos(std::numbers::pi * i / fadeIn);
+    for (int i = 0; i < fadeIn; ++i) signal[i] *= 0.5 - 0.5 * std::cos(std::numbers::pi * i / fadeIn);
     for (int i = 0; i < fadeOut; ++i)
         signal[n - 1 - i] *= 0.5 - 0.5 * std::cos(std::numbers::pi * i / fadeOut);
 

@@ -13,9 +13,9 @@ constexpr int kSampleRate = 44100;
 constexpr double kPeakDbfs = -3.0;
 
 // Raw signals, any scale.
-std::vector<double> LaserShot();   // about 150 ms: bright falling zap
-std::vector<double> Explosion();   // about 1.2 s: thump, blast, rumble
-std::vector<double> LevelUp();     // about 1 s: rising major fanfare
+std::vector<double> LaserShot();  // about 150 ms: bright falling zap
+std::vector<double> Explosion();  // about 1.2 s: thump, blast, rumble
+std::vector<double> LevelUp();    // about 1 s: rising major fanfare
 
 // Short raised-cosine fades at both ends, then scaled so that the peak sits
 // at `peakDbfs`, rounded to 16-bit samples.

@@ -25,8 +25,8 @@ bool WriteFile(const std::filesystem::path& path, const std::vector<uint8_t>& by
     temp += ".tmp";
     std::FILE* out = std::fopen(temp.c_str(), "wb");
     if (!out) return false;
-    const bool written = std::fwrite(bytes.data(), 1, bytes.size(), out) == bytes.size() && std::fflush(out) == 0 &&
-                         ::fsync(::fileno(out)) == 0;
+    const bool written = std::fwrite(bytes.data(), 1, bytes.size(), out) == bytes.size() &&
+                         std::fflush(out) == 0 && ::fsync(::fileno(out)) == 0;
     const bool closed = std::fclose(out) == 0;
     std::error_code ec;
     if (!written || !closed) {

@@ -13,8 +13,8 @@ namespace assets::sound {
 namespace {
 
 int Velocity(const std::string& dynamic) {
-    static const std::map<std::string, int> kDynamics = {
-        {"pp", 36}, {"p", 50}, {"mp", 64}, {"mf", 80}, {"f", 96}, {"ff", 110}, {"fff", 122}};
+    static const std::map<std::string, int> kDynamics = {{"pp", 36}, {"p", 50},   {"mp", 64},  {"mf", 80},
+                                                         {"f", 96},  {"ff", 110}, {"fff", 122}};
     auto it = kDynamics.find(dynamic);
     return it == kDynamics.end() ? -1 : it->second;
 }
@@ -103,8 +103,7 @@ private:
 
 int PitchKey(const std::string& name) {
     static const int kSemitone[7] = {9, 11, 0, 2, 4, 5, 7};  // A B C D E F G
-    if (name.size() < 2 || name[0] < 'A' || name[0] > 'G')
-        throw ScoreError("not a pitch: \"" + name + "\"");
+    if (name.size() < 2 || name[0] < 'A' || name[0] > 'G') throw ScoreError("not a pitch: \"" + name + "\"");
     int key = kSemitone[name[0] - 'A'];
     size_t i = 1;
     if (name[i] == '#') {
@@ -124,10 +123,9 @@ int PitchKey(const std::string& name) {
 int DrumKey(const std::string& name) {
     // General MIDI percussion keys.
     static const std::map<std::string, int> kDrums = {
-        {"bassdrum", 35}, {"kick", 36},  {"rim", 37},   {"snare", 38}, {"clap", 39},
-        {"tomL", 41},     {"hat", 42},   {"tomM", 45},  {"phat", 44},  {"ohat", 46},
-        {"tomH", 48},     {"crash", 49}, {"ride", 51},  {"china", 52}, {"splash", 55},
-        {"crash2", 57}};
+        {"bassdrum", 35}, {"kick", 36},  {"rim", 37},    {"snare", 38}, {"clap", 39}, {"tomL", 41},
+        {"hat", 42},      {"tomM", 45},  {"phat", 44},   {"ohat", 46},  {"tomH", 48}, {"crash", 49},
+        {"ride", 51},     {"china", 52}, {"splash", 55}, {"crash2", 57}};
     auto it = kDrums.find(name);
     if (it == kDrums.end()) throw ScoreError("not a drum: \"" + name + "\"");
     return it->second;
@@ -151,8 +149,8 @@ ParsedVoice ParseVoice(const std::string& text, int beatsPerBar, double gate, bo
     while (in >> token) {
         if (token == "|") {
             if (now - barStart != barTicks) {
-                fail(token, "the bar holds " + std::to_string(static_cast<double>(now - barStart) /
-                                                              kTicksPerBeat) +
+                fail(token, "the bar holds " +
+                                std::to_string(static_cast<double>(now - barStart) / kTicksPerBeat) +
                                 " beats");
             }
             ++out.Bars;
@@ -235,16 +233,16 @@ std::vector<uint8_t> WriteSmf(const Piece& piece) {
         for (size_t v = 0; v < part.Voices.size(); ++v) {
             ParsedVoice voice;
             try {
-                voice = ParseVoice(part.Voices[v], piece.BeatsPerBar, part.Gate,
-                                   part.Channel == kDrumChannel);
+                voice =
+                    ParseVoice(part.Voices[v], piece.BeatsPerBar, part.Gate, part.Channel == kDrumChannel);
             } catch (const ScoreError& e) {
-                throw ScoreError(piece.Title + ", " + part.Name + ", voice " + std::to_string(v + 1) +
-                                 ": " + e.what());
+                throw ScoreError(piece.Title + ", " + part.Name + ", voice " + std::to_string(v + 1) + ": " +
+                                 e.what());
             }
             if (bars < 0) bars = voice.Bars;
             if (voice.Bars != bars) {
-                throw ScoreError(piece.Title + ", " + part.Name + ", voice " + std::to_string(v + 1) +
-                                 ": " + std::to_string(voice.Bars) + " bars where the piece has " +
+                throw ScoreError(piece.Title + ", " + part.Name + ", voice " + std::to_string(v + 1) + ": " +
+                                 std::to_string(voice.Bars) + " bars where the piece has " +
                                  std::to_string(bars));
             }
             notes.insert(notes.end(), voice.Notes.begin(), voice.Notes.end());
@@ -263,8 +261,9 @@ std::vector<uint8_t> WriteSmf(const Piece& piece) {
     TrackWriter conductor;
     conductor.Text(0, 0x03, piece.Title);
     conductor.Meta(0, 0x58, {static_cast<uint8_t>(piece.BeatsPerBar), 2, 24, 8});
-    conductor.Meta(0, 0x59, {static_cast<uint8_t>(static_cast<int8_t>(piece.KeySharps)),
-                             static_cast<uint8_t>(piece.Minor ? 1 : 0)});
+    conductor.Meta(0, 0x59,
+                   {static_cast<uint8_t>(static_cast<int8_t>(piece.KeySharps)),
+                    static_cast<uint8_t>(piece.Minor ? 1 : 0)});
     for (const TempoChange& t : piece.Tempo) {
         if (t.Bpm <= 0 || t.Bar < 0 || t.Bar >= bars) throw ScoreError(piece.Title + ": bad tempo change");
         const auto usPerBeat = static_cast<uint32_t>(platform::RoundHalfEven(60000000.0 / t.Bpm));
@@ -280,7 +279,8 @@ std::vector<uint8_t> WriteSmf(const Piece& piece) {
         const auto ch = static_cast<uint8_t>(part.Channel);
         TrackWriter track;
         track.Text(0, 0x03, part.Name);
-        if (part.Program > 0) track.Event(0, {static_cast<uint8_t>(0xC0 | ch), static_cast<uint8_t>(part.Program - 1)});
+        if (part.Program > 0)
+            track.Event(0, {static_cast<uint8_t>(0xC0 | ch), static_cast<uint8_t>(part.Program - 1)});
         track.Event(0, {static_cast<uint8_t>(0xB0 | ch), 7, static_cast<uint8_t>(part.Volume)});
         track.Event(0, {static_cast<uint8_t>(0xB0 | ch), 10, static_cast<uint8_t>(part.Pan)});
         track.Event(0, {static_cast<uint8_t>(0xB0 | ch), 91, static_cast<uint8_t>(part.Reverb)});
@@ -322,8 +322,7 @@ std::string Repeat(const std::string& bars, int times) {
     return out;
 }
 
-std::string Roll(const std::string& pitch, double beats, int fromVelocity, int toVelocity,
-                 double step) {
+std::string Roll(const std::string& pitch, double beats, int fromVelocity, int toVelocity, double step) {
     const int strokes = platform::RoundHalfEven(beats / step);
     const std::string length = ":" + std::to_string(step);
     std::string out;

@@ -27,24 +27,24 @@ constexpr int kDrumChannel = 9;     // General MIDI channel 10, counted from 0
 
 struct Part {
     std::string Name;
-    int Channel = 0;        // 0..15
-    int Program = 0;        // General MIDI number counted from 1; 0 sends none
-    int Volume = 100;       // controller 7
-    int Pan = 64;           // controller 10
-    int Reverb = 40;        // controller 91
-    double Gate = 0.9;      // share of a note's length that sounds
+    int Channel = 0;                  // 0..15
+    int Program = 0;                  // General MIDI number counted from 1; 0 sends none
+    int Volume = 100;                 // controller 7
+    int Pan = 64;                     // controller 10
+    int Reverb = 40;                  // controller 91
+    double Gate = 0.9;                // share of a note's length that sounds
     std::vector<std::string> Voices;  // note text, all voices on this channel
 };
 
 struct TempoChange {
-    int Bar = 0;        // counted from 0
+    int Bar = 0;  // counted from 0
     double Bpm = 120;
 };
 
 struct Piece {
     std::string Title;
     int BeatsPerBar = 4;
-    int KeySharps = 0;   // key signature: sharps (> 0) or flats (< 0)
+    int KeySharps = 0;  // key signature: sharps (> 0) or flats (< 0)
     bool Minor = false;
     std::vector<TempoChange> Tempo;  // the first one at bar 0
     std::vector<Part> Parts;

@@ -43,11 +43,15 @@ Part Brass() {
         // Intro: a dotted pickup into the theme.
         "r:4 | r:3 f G3:0.75 B3:0.25 | "
         // A
-        "ff " + kThemeOpening + kThemeClosing + "C4:3 r:1 | "
+        "ff " +
+        kThemeOpening + kThemeClosing +
+        "C4:3 r:1 | "
         // B: long notes above the trombones, then a rising call.
         "mf Bb4:4 | Bb4:2 D5:2 | C5:4 | f B4:2 G4:0.75 B4:0.25 D5:1 | "
         // A'
-        "fff " + kThemeClosing + "C4:1 Eb4:0.75 G4:0.25 C5:2 | "
+        "fff " +
+        kThemeClosing +
+        "C4:1 Eb4:0.75 G4:0.25 C5:2 | "
         // Coda
         "C5:2 B4:2 | ff Eb4+G4+C5:3 r:1 | ");
     return p;
@@ -65,7 +69,9 @@ Part Trombones() {
         "f Eb3:1.5 F3:0.5 G3:1 Bb3:1 | D4:1.5 C4:0.5 Bb3:1 F3:1 | "
         "C4:1.5 Bb3:0.5 Ab3:1 Eb4:1 | ff B3+D4:4 | "
         // A': the theme an octave below the brass.
-        "ff oct-1 " + kThemeClosing + "C4:1 Eb4:0.75 G4:0.25 C5:2 | oct+0 "
+        "ff oct-1 " +
+        kThemeClosing +
+        "C4:1 Eb4:0.75 G4:0.25 C5:2 | oct+0 "
         // Coda
         "Eb3+Ab3:2 D3+F3:2 | C3+G3:3 r:1 | ");
     return p;
@@ -112,34 +118,34 @@ Part Timpani() {
     Part p{"Timpani", 4, 48, 112, 58, 50, 0.95, {}};
     p.Voices.push_back(
         // Intro: a roll on C swelling, then strokes on G.
-        Roll("C3", 4, 40, 92) + "| f >G2:1 r:1 G2:1 G2:0.5 G2:0.5 | "
+        Roll("C3", 4, 40, 92) +
+        "| f >G2:1 r:1 G2:1 G2:0.5 G2:0.5 | "
         // A: the strong beats.
         "mf >C3:1 r:1 G2:1 r:1 | >C3:1 r:1 C3:1 r:1 | >C3:1 r:1 C3:1 r:1 | "
         ">G2:1 r:1 G2:1 G2:0.5 G2:0.5 | >C3:1 r:1 G2:1 r:1 | >C3:1 r:1 C3:1 r:1 | "
         ">G2:1 r:1 G2:1 r:1 | >C3:1 r:1 C3:1 r:1 | "
         // B: a roll on G builds into the return.
         "mf >G2:1 r:1 G2:1 r:1 | >F2:1 r:1 F2:1 r:1 | >C3:1 r:1 C3:1 r:1 | " +
-        Roll("G2", 4, 60, 116) + "| "
+        Roll("G2", 4, 60, 116) +
+        "| "
         // A'
         "ff >C3:1 r:1 G2:1 r:1 | >C3:1 r:1 C3:1 r:1 | >G2:1 r:1 G2:1 G2:0.5 G2:0.5 | "
         ">C3:1 r:1 G2:1 r:1 | "
         // Coda: a last roll and the final stroke.
-        "f C3:2 G2:2 | " + Roll("C3", 2, 70, 116) + "ff >C3:1 r:1 | ");
+        "f C3:2 G2:2 | " +
+        Roll("C3", 2, 70, 116) + "ff >C3:1 r:1 | ");
     return p;
 }
 
 Part Percussion() {
     Part p{"Percussion", kDrumChannel, 0, 78, 72, 50, 0.9, {}};
     // Snare.
-    p.Voices.push_back("r:4 | " + Roll("snare", 4, 28, 80) + "| " +
-                       "p " + Repeat(kSnareBar, 8) +
-                       "mp " + Repeat(kSnareBar, 3) + Roll("snare", 4, 50, 104) + "| " +
-                       "mf " + Repeat(kSnareBar, 4) +
-                       Roll("snare", 4, 50, 100) + "| ff >snare:1 r:3 | ");
+    p.Voices.push_back("r:4 | " + Roll("snare", 4, 28, 80) + "| " + "p " + Repeat(kSnareBar, 8) + "mp " +
+                       Repeat(kSnareBar, 3) + Roll("snare", 4, 50, 104) + "| " + "mf " +
+                       Repeat(kSnareBar, 4) + Roll("snare", 4, 50, 100) + "| ff >snare:1 r:3 | ");
     // Bass drum and cymbal.
-    p.Voices.push_back("r:4 | r:4 | " +
-                       std::string("p ") + Repeat("bassdrum:2 bassdrum:2 | ", 8) +
-                       "mp " + Repeat("bassdrum:2 bassdrum:2 | ", 3) +
+    p.Voices.push_back("r:4 | r:4 | " + std::string("p ") + Repeat("bassdrum:2 bassdrum:2 | ", 8) + "mp " +
+                       Repeat("bassdrum:2 bassdrum:2 | ", 3) +
                        "f bassdrum:1 bassdrum:1 bassdrum:1 bassdrum:1 | " +
                        "ff crash+bassdrum:2 bassdrum:2 | " + Repeat("bassdrum:2 bassdrum:2 | ", 3) +
                        "f bassdrum:2 bassdrum:2 | ff crash+bassdrum:3 r:1 | ");

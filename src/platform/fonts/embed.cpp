@@ -23,8 +23,7 @@ int main(int argc, char** argv) {
         std::cerr << "kometrix_embed: cannot read " << inPath << "\n";
         return 1;
     }
-    std::vector<unsigned char> bytes((std::istreambuf_iterator<char>(in)),
-                                     std::istreambuf_iterator<char>());
+    std::vector<unsigned char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     if (bytes.empty()) {
         std::cerr << "kometrix_embed: " << inPath << " is empty\n";
         return 1;
