@@ -19,8 +19,12 @@ void FakeSystem::PresentForm(Form& form) {
     ++Presents;
     // One back image per form, kept like a real window's.
     Image& target = backs_[&form];
-    if (target.Width() != form.Width() || target.Height() != form.Height())
+    LentPictures& lent = lent_[&form];
+    if (target.Width() != form.Width() || target.Height() != form.Height()) {
+        lent.ReleaseAll();
         target = Image(form.Width(), form.Height());
+    }
+    lent.Settle(form, target);
     Compose(form, target, *this);
 }
 

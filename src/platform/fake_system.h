@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/lent_pictures.h"
 #include "platform/system.h"
 
 namespace platform {
@@ -101,6 +102,11 @@ public:
     void HideForm(Form& form) override;
     void PlaceForm(Form&) override {}
     void PresentForm(Form& form) override;
+    // As the window does: the picture lives in the form's presented picture
+    // while its box shows it as it is.
+    void LendPicture(Form& form, std::string_view control, Image& picture) override {
+        lent_[&form].Lend(form, control, picture);
+    }
     void SetFocus(Form& form) override { Focused.push_back(form.Name()); }
     int DisplayWidthTwips() override { return 1280 * kTwipsPerPixel; }
     int DisplayHeightTwips() override { return 1024 * kTwipsPerPixel; }
@@ -149,6 +155,7 @@ private:
     std::vector<Stroke> strokes_;
     std::vector<Form*> forms_;
     std::map<const Form*, Image> backs_;
+    std::map<const Form*, LentPictures> lent_;
     int64_t now_ = 0;
     double timeOfDay_ = 0;
     bool frozenTimeOfDay_ = false;
