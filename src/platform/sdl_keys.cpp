@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <string>
 
+#include "platform/forgotten_press.h"
 #include "platform/sdl_x11_keys.h"
 
 namespace platform {
@@ -59,6 +60,7 @@ void SdlKeys::Start() {
     SDL_SetEventFilter(&SdlKeys::Filter, this);
     SDL_AddEventWatch(&SdlKeys::Watch, this);
     hooked_ = true;
+    WatchX11Events();
 }
 
 void SdlKeys::OpenPads() {
@@ -108,17 +110,25 @@ int SDLCALL SdlKeys::Watch(void* self, SDL_Event* event) {
 
 // Keeps a key that is held from an earlier screen out of the game: its
 // key-downs (auto-repeats) are dropped as they arrive, until it is really
-// released. A key-up that SDL makes up when the focus moves to another of
-// our windows is no release: the X server, where it can be asked, says
+// released. The key's own release ends that, whatever the key does after
+// it. A key-up that SDL makes up when the focus moves to another of our
+// windows is no release: there the X server, where it can be asked, says
 // whether the key is still down.
 int SDLCALL SdlKeys::Filter(void* self, SDL_Event* event) {
+    auto* keys = static_cast<SdlKeys*>(self);
+    if (event->type == SDL_SYSWMEVENT) {
+        // Looked at here, and wanted by nobody else.
+        keys->afterRelease_.store(IsX11KeyRelease(*event));
+        return 0;
+    }
+    const bool release = keys->afterRelease_.exchange(false);
     if (event->type != SDL_KEYDOWN && event->type != SDL_KEYUP) return 1;
     const int vk = VirtualKey(event->key.keysym.sym);
     if (vk <= 0 || vk > 255) return 1;
-    auto& ignored = static_cast<SdlKeys*>(self)->ignored_[static_cast<size_t>(vk)];
+    auto& ignored = keys->ignored_[static_cast<size_t>(vk)];
     if (!ignored.load()) return 1;
     if (event->type == SDL_KEYUP) {
-        if (X11KeyDown(vk) != 1) ignored.store(false);
+        if (KeyUpEndsIgnore(release, X11KeyDown(vk))) ignored.store(false);
         return 1;
     }
     return 0;

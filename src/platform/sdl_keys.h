@@ -66,6 +66,9 @@ private:
     std::array<std::atomic<bool>, 256> ignored_{};  // held from an earlier screen, until released
     SdlPads pads_;                                  // gamepads as a second keyboard
     std::vector<KeyChange> padChanges_;
+    // The event SDL sent last was the X server's message of a key release:
+    // the key-up that follows is the key's real release.
+    std::atomic<bool> afterRelease_{false};
     bool hooked_ = false;
     static constexpr int64_t kFreshFetchNs = 2'000'000;
     int64_t fetchedAt_ = INT64_MIN / 2;  // when the events were last fetched
