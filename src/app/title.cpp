@@ -47,9 +47,10 @@ void EnterTitle(game::World& w) {
     // The music of the game, if any, stops here; the title music starts
     // once the first title picture is on screen (StartBild).
     w.Sound.CloseMidi();
-    // Mended: a key still held from the game-over screen (the Return or
-    // Escape that left it) counts on the title only once it has been
-    // released and pressed again; earlier presses are forgotten.
+    // Mended: A key press belongs to its screen
+    // A key still held from the game-over screen (the Return or Escape that
+    // left it) counts on the title only once it has been released and
+    // pressed again; earlier presses are forgotten.
     game::ForgetEarlierPresses(w);
 }
 
@@ -98,6 +99,8 @@ void HandOver(game::World& w) {
 
 }  // namespace
 
+// Quirk: The pointer stays in the menu
+// The main menu's rectangle, whichever page stands in front of it.
 void ConfineCursor(game::World& w) {
     const double t = platform::kTwipsPerPixel;
     const int top = RoundHalfEven(w.Form3.Top / t);
@@ -119,6 +122,7 @@ bool TitlePass(game::World& w) {
     if (s.ShipVisible == -1)
         render::DrawMasked(w.Screen, w.Store.Schiff, w.Store.SchiffMaske, s.ShipX, s.ShipY);
     TitleEnemies(w);
+    // Quirk: The title's highscore hides under the menu
     render::PrintText(w.Sys, w.Screen, 10, 10, 16, "Highscore : " + std::to_string(s.HighScore));
     render::PrintText(w.Sys, w.Screen, 300, 300, 16, "Druecke Return zum Start");
 
@@ -139,6 +143,7 @@ bool TitlePass(game::World& w) {
     game::DoEvents(w);
     game::PresentForm1(w);
     if (w.Sys.GetAsyncKeyState(platform::VK_RETURN) != 0) return false;
+    // Mended: The waiting screens keep time
     // A steady sixty passes a second on any machine, so the background and
     // the drifting enemies move at a watchable speed.
     w.Sys.WaitNextFrame();

@@ -29,6 +29,9 @@ void SoundModul::CloseMidi() {
     musicOpen_ = false;
 }
 
+// Quirk: A missing sound is silence
+// The platform plays nothing for a file it cannot load; there is no alert
+// sound to put in its place.
 void SoundModul::PlayWav(std::string_view path) {
     if (soundSwitch_() != 1) return;
     sys_.PlayEffect(FullPath(sys_.BasePath(), path));

@@ -15,12 +15,15 @@ void EndGame(World& w) {
     persist::SaveHighScore(w.Sys, w.S.Score, w.S.HighScore);
     w.Sound.PlayWav("\\Sound\\explsion.wav");
 
-    // Mended: the press that ended the game (or a Return held through its
-    // end) belongs to the game; the game-over screen waits for a new one.
+    // Mended: A key press belongs to its screen
+    // The press that ended the game (or a Return held through its end)
+    // belongs to the game; the game-over screen waits for a new one.
     ForgetEarlierPresses(w);
 
+    // Quirk: The game-over texts are printed again and again
     // The game-over wait: the last picture of the game with the two texts
     // printed over it again on every turn (the background is not redrawn).
+    // Mended: Reprinted texts stay sharp
     // Each turn prints onto that picture as it was before the first print:
     // anti-aliased type blended onto its own earlier print would thicken
     // turn by turn.
@@ -30,9 +33,11 @@ void EndGame(World& w) {
         w.Screen = beneath;  // same size: the memory is reused
         render::PrintText(w.Sys, w.Screen, 200, 150, 16, "Das wars Commander");
         render::PrintText(w.Sys, w.Screen, 300, 300, 16, "Druecke Return zum Start");
-        // On this platform the wait shows its picture and yields until the
-        // next frame instead of spinning; the screen looks the same.
+        // Mended: The waiting screens keep time
+        // The wait shows its picture and yields until the next frame instead
+        // of spinning; the screen looks the same.
         PresentForm1(w);
+        // Quirk: Escape on the game-over screen goes by its key event
         // Faithful: Escape leaves through its key event (the entry), Return
         // through the direct query; both only for a press made on this
         // screen.

@@ -19,6 +19,7 @@ void SpawnDraw(World& w) {
 
     for (EnemyRecord& e : s.Enemies) {
         if (e.Active != 0) continue;
+        // Quirk: A reused slot may explode at once
         // Exploding is left as it was: a pending explosion of the slot's
         // last enemy is drawn at the newcomer's place, beyond the edge.
         e.Active = -1;
@@ -30,6 +31,9 @@ void SpawnDraw(World& w) {
 }
 
 void PlaceNewEnemy(World& w, EnemyRecord& e) {
+    // Quirk: Enemies keep an odd start
+    // One enemy width beyond the right edge: an odd column when the field's
+    // width and the enemy's add up odd, and MoveLeft rounds 2.5 half to even.
     const float enemyWidth = w.Store.Feind1.ScaleWidth();
     const float enemyHeight = w.Store.Feind1.ScaleHeight();
     e.X = RoundToI16(static_cast<double>(enemyWidth) + w.ScreenScaleWidth());
@@ -50,14 +54,18 @@ void EnemyStep(World& w, int i) {
 
     // Wholly left of the playfield: an enemy that got through costs a hull
     // unit; a power-up is simply gone. Either way the step goes on.
+    // Quirk: Power-ups use the enemy's width to leave
     if (-w.Store.Feind1.ScaleWidth() > static_cast<float>(e.X)) {
         if (e.IsPowerup == 0) DamageHull(w.S);
         e.Active = 0;
+        // Quirk: A power-up leaving under the ship rams it
         // Faithful: IsPowerup is cleared before the ramming test, so a
         // power-up that leaves under the ship rams it like an enemy.
         e.IsPowerup = 0;
     }
 
+    // Quirk: Two hits in one turn
+    // An enemy that has just got through is still tested for ramming.
     RammingTest(w, i);
 
     // Drawn at its current place whatever the tests did to Active: a slot

@@ -10,6 +10,9 @@ namespace {
 // key event may set or clear it.
 constexpr int kLastKeyCode = 254;
 
+// Quirk: Keys released elsewhere stay down
+// Only the game window's key events reach KeyState: a key released while a
+// menu window has the keyboard stays down there.
 bool IsPlayfieldKey(const World& w, const platform::Event& e) {
     return e.Target == nullptr || e.Target == &w.Form1;
 }

@@ -79,6 +79,7 @@ void MoveShip(GameState& s) {
 
 void SlotLoop(World& w) {
     GameState& s = w.S;
+    // Quirk: Explosions may come a pass late
     // The tables are interleaved by index: a hit by shot i on an enemy slot
     // below i is seen by that slot only in the next pass.
     for (int i = 0; i < kSlots; ++i) {
@@ -123,17 +124,20 @@ bool RunPass(World& w) {
     SlotLoop(w);    // 6
 
     if (s.HullBar.Top >= kHullGone) {  // 7
+        // Quirk: The hull ends the game at once
         // The ship is destroyed; no labels, no pause, no presentation in
         // this pass: the game-over wait shows the picture.
         s.ShipVisible = 0;
         s.HullBar.Visible = false;
         return false;
     }
-    WriteLabels(w);                                           // 8
-    w.Sys.SetFocus(w.Form1);                                  // 9
-    Pause(w.Sys, FrameDelayMs(s.FrameDelay, 1.0));            // 10
-    DoEvents(w);                                              // 11
-    PresentForm1(w);                                          // 12
+    WriteLabels(w);                                 // 8
+    w.Sys.SetFocus(w.Form1);                        // 9
+    Pause(w.Sys, FrameDelayMs(s.FrameDelay, 1.0));  // 10
+    // Quirk: Keys are read at the end of the pass
+    DoEvents(w);      // 11
+    PresentForm1(w);  // 12
+    // Quirk: Escape finishes the pass
     return w.Sys.GetAsyncKeyState(platform::VK_ESCAPE) == 0;  // 13
 }
 

@@ -24,6 +24,7 @@ void Timer1_Timer(World& w) {
 
     // The level-up.
     s.Level = static_cast<int16_t>(s.Level + 1);
+    // Quirk: Faster and faster
     // Formed in double, stored back in single precision: the error of every
     // step stays in (6.8000002 after the first level-up).
     s.FrameDelay = ToSingle(static_cast<double>(s.FrameDelay) - 0.2);

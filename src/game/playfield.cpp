@@ -22,6 +22,7 @@ void ScrollBackground(World& w) {
 void DrawExplosion(World& w, int16_t x, int16_t y) {
     w.Sound.PlayWav("\\Sound\\explsion.wav");
     render::DrawExplosion(w.Screen, w.Store.Explosion, w.Store.ExplosionMaske, x, y);
+    // Quirk: Every explosion stops the game
     // The whole program stands still for three frame delays.
     Pause(w.Sys, FrameDelayMs(w.S.FrameDelay, 3.0));
 }

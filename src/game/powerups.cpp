@@ -12,6 +12,8 @@ constexpr int16_t kFrames = 5;
 
 void DrawPowerup(World& w, int i) {
     GameState& s = w.S;
+    // Quirk: The animation is shared
+    // One counter for all power-ups, advanced by every draw of any of them.
     s.PowerupTick = static_cast<int16_t>(s.PowerupTick + 1);
     if (s.PowerupTick > kTicksPerFrame) {
         s.PowerupFrame = static_cast<int16_t>(s.PowerupFrame + 1);
@@ -32,6 +34,7 @@ void CollectPowerup(World& w, int i) {
     // IsPowerup stays -1: the enemy step still draws the slot once as a
     // power-up.
     s.Enemies[static_cast<size_t>(i)].Active = 0;
+    // Quirk: A collection reaches beyond the edge
     // Every enemy on the field, also those not yet in sight beyond the right
     // edge; each scores with the ShipX of this moment, rounded one after
     // another. Other power-ups stay.

@@ -11,6 +11,7 @@ constexpr int16_t kShotStep = 5;  // pixels to the right per pass
 }  // namespace
 
 void AddEnemyScore(GameState& s) {
+    // Mended: The score stops at its top
     // Where ShipX / 10 ends in .5 the parity of the sum decides the rounding
     // (ShipX 65: 0 -> 56, 1 -> 58). RoundHalfEven clamps, so the score stops
     // at the top of its 32 bits instead of wrapping.
@@ -26,13 +27,20 @@ void ShotStep(World& w, int i) {
     shot.X = static_cast<int16_t>(shot.X + kShotStep);
     if (static_cast<float>(shot.X) >= w.ScreenScaleWidth()) shot.Active = 0;
 
+    // Quirk: A spent shot still counts
     // Faithful to the original: the hit test runs even for a shot that has
     // just left, it has no right-hand bound (an enemy anywhere left of the
     // shot counts), and the lowest slot wins, not the nearest enemy.
     const float enemyHeight = w.Store.Feind1.ScaleHeight();
+    // Quirk: The lowest slot wins
     for (EnemyRecord& e : s.Enemies) {
+        // Quirk: Power-ups can be shot
+        // (a power-up's slot is Active like an enemy's; IsPowerup is not asked)
         if (e.Active != -1) continue;
+        // Quirk: A shot has no right-hand bound
         if (!(shot.X >= e.X)) continue;
+        // Quirk: The edges miss
+        // (strictly below the top row, strictly above one enemy height lower)
         if (!(e.Y < shot.Y)) continue;
         if (!(static_cast<float>(shot.Y) < ToSingle(static_cast<double>(e.Y) + enemyHeight))) continue;
 
@@ -57,6 +65,7 @@ void ShotStep(World& w, int i) {
 void RammingTest(World& w, int i) {
     GameState& s = w.S;
     EnemyRecord& e = s.Enemies[static_cast<size_t>(i)];
+    // Quirk: Ramming is judged by two edges
     // Only the slot's left and top edges are compared: no bound on the left
     // and none at the enemy's bottom. The ship's band includes both ends.
     const float shipCentre = ToSingle(static_cast<double>(w.Store.Schiff.ScaleWidth()) / 2.0 + s.ShipX);

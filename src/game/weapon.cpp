@@ -21,6 +21,7 @@ void SetWeaponHeight(GameState& s, double height) {
 void WeaponStep(World& w) {
     GameState& s = w.S;
     s.FireCharge = ToSingle(static_cast<double>(s.FireCharge) + s.FireRate);
+    // Quirk: Firing slows the weapon for good
     // Once below 4.9 the rate climbs back only to just above it, never to 5.
     if (s.FireRate <= kRateCeiling) s.FireRate = ToSingle(static_cast<double>(s.FireRate) + kRateGain);
 
@@ -33,6 +34,7 @@ void WeaponStep(World& w) {
         s.FireRate = ToSingle(static_cast<double>(s.FireRate) - kRateLoss);
         SetWeaponHeight(s, static_cast<double>(s.WeaponBar.Height) - kShotCost);
         w.Sound.PlayWav("\\Sound\\laser.wav");
+        // Quirk: A full table still costs
         // With all 101 slots in flight no shot leaves, but the energy, the
         // rate and the sound are spent all the same.
         for (ShotRecord& shot : s.Shots) {

@@ -36,6 +36,7 @@ fs::path FolderOf(const std::string& path) {
     return folder.empty() ? fs::path(".") : folder;
 }
 
+// Quirk: Letter case counts
 // The directory lookup: an entry named exactly "Highscore" (letter case
 // counts) that is an ordinary file. A directory of that name does not match.
 bool FileIsThere(const std::string& path) {
@@ -159,7 +160,8 @@ void LoadHighScore(platform::System& sys, int32_t& highScore) {
 }
 
 void SaveHighScore(platform::System& sys, int32_t score, int32_t& highScore) {
-    // Equal is not better: the file is not touched.
+    // Quirk: Equal is not better
+    // The file is not touched.
     if (score <= highScore) return;
     highScore = score;
     const std::string path = HighScorePath(sys);

@@ -86,6 +86,10 @@ TEST_P(SoundWriterTest, AWriteThatFailsFailsTheStepAndLeavesNoCutFile) {
 
 // No limit; nothing fits; a limit inside the smallest files' first buffer
 // (the failure shows only at the last flush); limits inside the larger files.
-INSTANTIATE_TEST_SUITE_P(Limits, SoundWriterTest, ::testing::Values(-1L, 0L, 100L, 2000L, 20000L, 200000L));
+INSTANTIATE_TEST_SUITE_P(Limits, SoundWriterTest, ::testing::Values(-1L, 0L, 100L, 2000L, 20000L, 200000L),
+                         [](const ::testing::TestParamInfo<long>& info) {
+                             return info.param < 0 ? std::string("NoLimit")
+                                                   : "LimitOf" + std::to_string(info.param) + "Bytes";
+                         });
 
 }  // namespace

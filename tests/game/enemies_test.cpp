@@ -1,4 +1,5 @@
 #include <cmath>
+#include <string>
 #include <vector>
 
 #include "game/enemies.h"
@@ -116,6 +117,7 @@ TEST_F(EnemiesTest, EscapeAndRammingInOneStepDamageTheHullTwice) {
 // The spawn chance with the clock standing still: the draws must stay
 // independent even though every re-seed sees the same time of day.
 struct Chance {
+    const char* name;
     int16_t difficulty, level;
 };
 class SpawnFrequencyTest : public WorldTest, public ::testing::WithParamInterface<Chance> {};
@@ -139,7 +141,11 @@ TEST_P(SpawnFrequencyTest, MatchesLevelOverTwiceTheDifficulty) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Difficulties, SpawnFrequencyTest,
-                         ::testing::Values(Chance{190, 1}, Chance{170, 5}, Chance{150, 10}));
+                         ::testing::Values(Chance{"LeichtLevel1", 190, 1}, Chance{"MittelLevel5", 170, 5},
+                                           Chance{"SchwerLevel10", 150, 10}),
+                         [](const ::testing::TestParamInfo<Chance>& info) {
+                             return std::string(info.param.name);
+                         });
 
 TEST_F(EnemiesTest, ConsecutiveDrawsWithAFrozenClockAreUncorrelated) {
     constexpr int kDraws = 1000000;

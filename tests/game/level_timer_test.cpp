@@ -1,3 +1,4 @@
+#include <string>
 #include <vector>
 
 #include "game/frame_loop.h"
@@ -60,7 +61,10 @@ INSTANTIATE_TEST_SUITE_P(Levels, PacingTest,
                          ::testing::Values(Pacing{1, 2, 6.8000002f, 1360}, Pacing{3, 4, 6.4000006f, 1280},
                                            Pacing{35, 36, 2.17854972e-06f, 0},
                                            // below zero: no pause at all
-                                           Pacing{36, 37, -0.199997827f, 0}));
+                                           Pacing{36, 37, -0.199997827f, 0}),
+                         [](const ::testing::TestParamInfo<Pacing>& info) {
+                             return "Level" + std::to_string(info.param.level);
+                         });
 
 TEST_F(LevelTimerTest, FromLevel37OnNoPauseBlocks) {
     LevelUps(38);  // level 39: FrameDelay about -0.6
@@ -77,6 +81,7 @@ TEST_F(LevelTimerTest, FromLevel37OnNoPauseBlocks) {
 }
 
 struct Restore {
+    const char* name;
     float height;
     float heightAfter, topAfter;
 };
@@ -91,8 +96,14 @@ TEST_P(HullRestoreTest, ALevelUpGivesOneUnitBackWhenOneIsMissing) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, HullRestoreTest,
-                         ::testing::Values(Restore{4575, 4575, 480}, Restore{3050, 4575, 480},
-                                           Restore{1525, 3050, 2005}, Restore{4500, 6025, -970}));
+                         ::testing::Values(Restore{"Full", 4575, 4575, 480},
+                                           Restore{"OneUnitMissing", 3050, 4575, 480},
+                                           Restore{"TwoUnitsMissing", 1525, 3050, 2005},
+                                           // a bar short of less than a unit grows past full
+                                           Restore{"JustUnderTheLimit", 4500, 6025, -970}),
+                         [](const ::testing::TestParamInfo<Restore>& info) {
+                             return std::string(info.param.name);
+                         });
 
 TEST_F(LevelTimerTest, KeyEventsRunDuringTheLevelUpAndTheAnnouncementIsShown) {
     w.S.LevelTicks = 19;

@@ -1,6 +1,7 @@
 #include <atomic>
 #include <cstdlib>
 #include <new>
+#include <string>
 
 #include "game/playfield.h"
 #include "game/test_world.h"
@@ -45,6 +46,7 @@ protected:
 };
 
 struct ScrollCase {
+    const char* name;
     int32_t before;
     int32_t after;
 };
@@ -59,10 +61,13 @@ TEST_P(ScrollPositionTest, ShowsTheStripFromScrollPosAndWrapsEvery2000Columns) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Positions, ScrollPositionTest,
-                         ::testing::Values(ScrollCase{0, 1},  // first call after the title start
-                                           ScrollCase{2000 - kW, 2000 - kW + 1},  // the seam
-                                           ScrollCase{1000, 1001}, ScrollCase{1999, 2000},
-                                           ScrollCase{2000, 1}));  // wrap
+                         ::testing::Values(ScrollCase{"FirstAfterTheTitleStart", 0, 1},
+                                           ScrollCase{"TheSeam", 2000 - kW, 2000 - kW + 1},
+                                           ScrollCase{"Middle", 1000, 1001},
+                                           ScrollCase{"ToTheLast", 1999, 2000}, ScrollCase{"Wraps", 2000, 1}),
+                         [](const ::testing::TestParamInfo<ScrollCase>& info) {
+                             return std::string(info.param.name);
+                         });
 
 TEST_F(ScrollTest, TheSeamCase) {
     w.S.ScrollPos = 2000 - kW;

@@ -1,4 +1,5 @@
 #include <cmath>
+#include <string>
 
 #include "game/frame_loop.h"
 #include "game/shots.h"
@@ -9,6 +10,7 @@ namespace {
 using testworld::WorldTest;
 
 struct Gain {
+    const char* name;
     int32_t score;
     int16_t shipX;
     int32_t after;
@@ -24,12 +26,18 @@ TEST_P(ScoreTest, AddsFiftyAndATenthOfShipX) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, ScoreTest,
-                         ::testing::Values(Gain{0, -10, 49}, Gain{0, 50, 55}, Gain{0, 530, 103},
+                         ::testing::Values(Gain{"AtTheLeftBound", 0, -10, 49}, Gain{"AtTheStart", 0, 50, 55},
+                                           Gain{"AtTheRightBound", 0, 530, 103},
                                            // a tenth ending in .5: the parity of the sum decides
-                                           Gain{0, 65, 56}, Gain{1, 65, 58}, Gain{1000, 55, 1056},
+                                           Gain{"HalfRoundsDownToEven", 0, 65, 56},
+                                           Gain{"HalfRoundsUpToEven", 1, 65, 58},
+                                           Gain{"HalfRoundsUpToEvenFrom1000", 1000, 55, 1056},
                                            // the score stops at the top of its 32 bits
-                                           Gain{2147483600, 530, 2147483647},
-                                           Gain{2147483647, 50, 2147483647}));
+                                           Gain{"StopsAtTheTop", 2147483600, 530, 2147483647},
+                                           Gain{"StaysAtTheTop", 2147483647, 50, 2147483647}),
+                         [](const ::testing::TestParamInfo<Gain>& info) {
+                             return std::string(info.param.name);
+                         });
 
 TEST(PowerupRolls, OneInFive) {
     // r x 5 rounds to 1 for 0.1 < r < 0.3 (0.1f itself lies just above 0.1).

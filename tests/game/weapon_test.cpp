@@ -1,3 +1,4 @@
+#include <string>
 #include <vector>
 
 #include "game/frame_loop.h"
@@ -28,6 +29,7 @@ protected:
 };
 
 struct FirstShots {
+    const char* name;
     int16_t shipClass;
     std::vector<int> passes;
 };
@@ -41,10 +43,13 @@ TEST_P(FirstShotsTest, FirstFiveShotsComeInTheseFirstPasses) {
 }
 
 INSTANTIATE_TEST_SUITE_P(ShipClasses, FirstShotsTest,
-                         ::testing::Values(FirstShots{54, {11, 23, 35, 48, 61}},
-                                           FirstShots{70, {14, 29, 45, 61, 78}},
-                                           FirstShots{49, {10, 21, 32, 44, 56}},
-                                           FirstShots{67, {14, 29, 44, 59, 75}}));
+                         ::testing::Values(FirstShots{"Class1Threshold54", 54, {11, 23, 35, 48, 61}},
+                                           FirstShots{"Class2Threshold70", 70, {14, 29, 45, 61, 78}},
+                                           FirstShots{"Class3Threshold49", 49, {10, 21, 32, 44, 56}},
+                                           FirstShots{"Class4Threshold67", 67, {14, 29, 44, 59, 75}}),
+                         [](const ::testing::TestParamInfo<FirstShots>& info) {
+                             return std::string(info.param.name);
+                         });
 
 TEST_F(WeaponTest, FullBarGivesThirtyShotsThenEverySecondTick) {
     StartWithSpace(54);

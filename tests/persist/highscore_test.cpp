@@ -48,7 +48,11 @@ INSTANTIATE_TEST_SUITE_P(Values, FormatTest,
                          ::testing::Values(Written{750, " 750 \r\n"}, Written{1234, " 1234 \r\n"},
                                            Written{0, " 0 \r\n"}, Written{-5, "-5 \r\n"},
                                            Written{2147483647, " 2147483647 \r\n"},
-                                           Written{-2147483647 - 1, "-2147483648 \r\n"}));
+                                           Written{-2147483647 - 1, "-2147483648 \r\n"}),
+                         [](const ::testing::TestParamInfo<Written>& info) {
+                             const int64_t v = info.param.value;
+                             return (v < 0 ? "ScoreMinus" : "Score") + std::to_string(v < 0 ? -v : v);
+                         });
 
 struct Read {
     const char* name;

@@ -8,6 +8,7 @@
 
 #include <unistd.h>
 #include <csignal>
+#include <string>
 
 #include "platform/end_signals.h"
 
@@ -66,7 +67,15 @@ TEST_P(EndSignalTest, OneThatCameJustBeforeTheBoxEndsTheProgramAsTheBoxOpens) {
         ::testing::KilledBySignal(sig), "");
 }
 
-INSTANTIATE_TEST_SUITE_P(Signals, EndSignalTest, ::testing::Values(SIGTERM, SIGINT, SIGHUP));
+INSTANTIATE_TEST_SUITE_P(Signals, EndSignalTest, ::testing::Values(SIGTERM, SIGINT, SIGHUP),
+                         [](const ::testing::TestParamInfo<int>& info) {
+                             switch (info.param) {
+                                 case SIGTERM: return std::string("SIGTERM");
+                                 case SIGINT: return std::string("SIGINT");
+                                 case SIGHUP: return std::string("SIGHUP");
+                                 default: return "Signal" + std::to_string(info.param);
+                             }
+                         });
 
 TEST(EndSignals, ASignalIgnoredByTheStarterStaysIgnored) {
     EXPECT_EXIT(

@@ -144,8 +144,10 @@ TEST(PrintText, DrawsIntoThePictureInItsColourAndSize) {
 TEST(PresentForm1, CopiesTheBarsOntoTheGameWindowAndPresentsIt) {
     platform::FakeSystem sys;
     const platform::Image screen(kW, kH);
+    // The form points into the art and the playfield: both outlive it.
+    const assets::WindowArt art = assets::LoadWindowArt();
     platform::Form form1;
-    assets::BuildForm1(form1, assets::LoadWindowArt(), screen);
+    assets::BuildForm1(form1, art, screen);
     render::PresentForm1(sys, form1, {3530, 1525, false}, {766, 4289, true});
     EXPECT_EQ(sys.Presents, 1);
     const platform::Control& hull = form1["Shape1"];

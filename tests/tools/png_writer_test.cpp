@@ -104,7 +104,10 @@ TEST_P(PngSizeTest, AlphaComesBackExactly) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Sizes, PngSizeTest,
-                         ::testing::Values(Size{1, 1}, Size{3, 2}, Size{257, 5}, Size{64, 300}));
+                         ::testing::Values(Size{1, 1}, Size{3, 2}, Size{257, 5}, Size{64, 300}),
+                         [](const ::testing::TestParamInfo<Size>& info) {
+                             return std::to_string(info.param.w) + "x" + std::to_string(info.param.h);
+                         });
 
 TEST_F(PngTest, BadRequestsWriteNothing) {
     EXPECT_FALSE(tools::WritePng(Path("empty.png"), platform::Image()));
@@ -146,7 +149,10 @@ TEST_P(IconTest, TheShipOnATransparentGround) {
     EXPECT_GE(colours.size(), size >= 32 ? 8u : 4u) << size;
 }
 
-INSTANTIATE_TEST_SUITE_P(ThemeSizes, IconTest, ::testing::Values(16, 24, 32, 48, 64, 128, 256));
+INSTANTIATE_TEST_SUITE_P(ThemeSizes, IconTest, ::testing::Values(16, 24, 32, 48, 64, 128, 256),
+                         [](const ::testing::TestParamInfo<int>& info) {
+                             return std::to_string(info.param) + "Pixels";
+                         });
 
 TEST(IconDrawing, EachSizeIsDrawnForItselfNotBlownUp) {
     // A blow-up of the 32-pixel picture would repeat each pixel in square

@@ -733,24 +733,24 @@ void PaintRingedPlanet(Image& img, float cx, float cy, uint64_t seed) {
 }
 
 // Strip 1: crimson, violet and deep blue gas, far clouds of a deep blue.
-const GasStyle kGas1{0x5EED0001ULL,
-                     C(14, 20, 60),
-                     {C(34, 44, 150), C(104, 36, 150), C(160, 22, 58)},
-                     C(200, 60, 120),
-                     C(255, 150, 180),
-                     0.49f,
-                     0.9f,
-                     0.85f};
+const GasStyle kGas1{.Seed = 0x5EED0001ULL,
+                     .Far = C(14, 20, 60),
+                     .Hues = {C(34, 44, 150), C(104, 36, 150), C(160, 22, 58)},
+                     .Accent = C(200, 60, 120),
+                     .Filament = C(255, 150, 180),
+                     .Cover = 0.49f,
+                     .Strength = 0.9f,
+                     .Dust = 0.85f};
 
 // Strip 2: teal and blue gas with a little gold, far clouds of a blue-green.
-const GasStyle kGas2{0x5EED0052ULL,
-                     C(5, 20, 44),
-                     {C(18, 128, 118), C(22, 110, 150), C(30, 62, 170)},
-                     C(150, 116, 40),
-                     C(170, 240, 230),
-                     0.485f,
-                     1.2f,
-                     0.85f};
+const GasStyle kGas2{.Seed = 0x5EED0052ULL,
+                     .Far = C(5, 20, 44),
+                     .Hues = {C(18, 128, 118), C(22, 110, 150), C(30, 62, 170)},
+                     .Accent = C(150, 116, 40),
+                     .Filament = C(170, 240, 230),
+                     .Cover = 0.485f,
+                     .Strength = 1.2f,
+                     .Dust = 0.85f};
 
 // The gas and the star field of a strip, before its objects.
 Image PaintSpace(int height, const GasStyle& gas, uint64_t starSeed) {
