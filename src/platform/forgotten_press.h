@@ -12,8 +12,8 @@ namespace platform {
 // `downNow` is the window system's word on the key now: 1 down, 0 up, -1
 // when it cannot be told.
 //
-// Mended: a key press belongs to its screen. A real release ends the
-// ignore whatever the X server says about the key now: when the release and
+// Mended: A key press belongs to its screen
+// A real release ends the ignore whatever the X server says about the key now: when the release and
 // a new press arrive in one fetch (a quick second press, a bouncing key, a
 // pass that came late), the server already says "down" again, and asking it
 // lost the new press.
