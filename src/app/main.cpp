@@ -13,6 +13,7 @@
 #include "persist/highscore.h"
 #include "platform/end_signals.h"
 #include "platform/sdl_system.h"
+#include "ui/exit.h"
 #include "ui/menus.h"
 
 int main() {
@@ -34,6 +35,11 @@ int main() {
     }
     ui::MenuHandler menus;
     std::unique_ptr<game::World> world;
+    // Whenever the program must end at once (a signal, the display gone), a
+    // better score is kept, as the exit sequence keeps it.
+    const platform::LastSave keepScore([&world] {
+        if (world) ui::SaveScore(*world);
+    });
     try {
         auto [store, art] = pictures.get();
         world = std::make_unique<game::World>(*sys, std::move(store), std::move(art));
@@ -52,7 +58,7 @@ int main() {
     } catch (const platform::EndSignal& end) {
         // Asked to end from outside (kill, Ctrl+C, the terminal closed): keep
         // a better score, skip the farewell box, and end by that signal.
-        if (world) persist::SaveHighScore(world->Sys, world->S.Score, world->S.HighScore);
+        platform::RunLastSave();
         world.reset();
         sys.reset();
         platform::EndBySignal(end.Signal);

@@ -1,10 +1,16 @@
 #include "platform/end_signals.h"
 
+#include <fcntl.h>
 #include <signal.h>
 #include <unistd.h>
 
+#include <atomic>
+#include <cerrno>
 #include <csignal>
 #include <cstdlib>
+#include <mutex>
+#include <thread>
+#include <utility>
 
 namespace platform {
 
@@ -12,23 +18,32 @@ namespace {
 
 volatile std::sig_atomic_t g_pending = 0;
 volatile std::sig_atomic_t g_modal = 0;
+// While a modal box is up, the handler hands the signal to the box's
+// watcher through this pipe (writing is async-signal-safe); a 0 tells the
+// watcher the box is gone.
+int g_wake[2] = {-1, -1};
 
 constexpr int kSignals[] = {SIGTERM, SIGINT, SIGHUP};
 
 extern "C" void OnEndSignal(int signal) {
-    if (g_modal != 0) {
-        // Only async-signal-safe calls here: back to the default action and
-        // end by the signal.
-        ::signal(signal, SIG_DFL);
-        ::raise(signal);
-        return;
-    }
     g_pending = signal;
+    if (g_modal != 0 && g_wake[1] >= 0) {
+        const auto byte = static_cast<unsigned char>(signal);
+        const int saved = errno;
+        [[maybe_unused]] const ssize_t n = ::write(g_wake[1], &byte, 1);
+        errno = saved;
+    }
 }
+
+std::mutex g_saveMutex;
+std::function<void()> g_save;  // guarded by g_saveMutex
+const LastSave* g_saveOwner = nullptr;
+bool g_saved = false;
 
 }  // namespace
 
 void CatchEndSignals() {
+    if (g_wake[0] < 0 && ::pipe2(g_wake, O_CLOEXEC) != 0) g_wake[0] = g_wake[1] = -1;
     struct sigaction action {};
     action.sa_handler = OnEndSignal;
     sigemptyset(&action.sa_mask);
@@ -56,15 +71,64 @@ void EndBySignal(int signal) {
     std::_Exit(128 + signal);  // not reached
 }
 
+LastSave::LastSave(std::function<void()> save) {
+    const std::lock_guard lock(g_saveMutex);
+    g_save = std::move(save);
+    g_saveOwner = this;
+    g_saved = false;
+}
+
+LastSave::~LastSave() {
+    const std::lock_guard lock(g_saveMutex);
+    if (g_saveOwner != this) return;
+    g_save = nullptr;
+    g_saveOwner = nullptr;
+}
+
+void RunLastSave() {
+    const std::lock_guard lock(g_saveMutex);
+    if (g_saved || !g_save) return;
+    g_saved = true;
+    g_save();
+}
+
+namespace {
+
+// Waits beside the box for a signal: the last save, and the end by the
+// signal, while the game's thread is still held by the box.
+void WatchBeside() {
+    for (;;) {
+        unsigned char byte = 0;
+        const ssize_t n = ::read(g_wake[0], &byte, 1);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0 || byte == 0) return;
+        RunLastSave();
+        EndBySignal(byte);
+    }
+}
+
+std::thread g_watcher;  // one box at a time
+
+}  // namespace
+
 ModalScope::ModalScope() {
     g_modal = 1;
     // A signal that came just before the box ends the program now.
     if (const int s = g_pending; s != 0) {
-        ::signal(s, SIG_DFL);
-        ::raise(s);
+        RunLastSave();
+        EndBySignal(s);
     }
+    if (g_wake[0] >= 0) g_watcher = std::thread(WatchBeside);
 }
 
-ModalScope::~ModalScope() { g_modal = 0; }
+ModalScope::~ModalScope() {
+    g_modal = 0;
+    if (!g_watcher.joinable()) return;
+    const unsigned char stop = 0;
+    if (::write(g_wake[1], &stop, 1) == 1)
+        g_watcher.join();
+    else
+        g_watcher.detach();
+}
 
 }  // namespace platform

@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <stdexcept>
 
+#include "platform/arith.h"
+#include "platform/confinement.h"
+#include "platform/end_signals.h"
 #include "platform/forgotten_press.h"
 
 namespace platform {
@@ -106,8 +109,26 @@ double FakeSystem::SecondsSinceMidnight() {
     return static_cast<double>(now_) / 1000.0;
 }
 
+Rect FakeSystem::Confinement() const {
+    if (Clips.empty()) return {};
+    const Clip& c = Clips.back();
+    if (c.L <= 0 && c.T <= 0 && c.R >= DisplayWidthPixels && c.B >= DisplayHeightPixels) return {};
+    std::vector<WindowPlace> places;
+    for (const Form* f : forms_) {
+        const Rect on{RoundHalfEven(f->Left / kTwipsPerPixel), RoundHalfEven(f->Top / kTwipsPerPixel),
+                      f->Width(), f->Height()};
+        places.push_back(WindowPlace{on, f->Visible});
+    }
+    return ConfinementRect(Rect{c.L, c.T, c.R - c.L, c.B - c.T}, places);
+}
+
 MessageBoxResult FakeSystem::MessageBox(const std::string& text, const std::string& title) {
     MessageBoxes.push_back(title + "|" + text);
+    if (const int sig = SignalDuringBox; sig != 0) {
+        SignalDuringBox = 0;
+        RunLastSave();
+        throw EndSignal{sig};
+    }
     return answer_;
 }
 

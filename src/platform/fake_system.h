@@ -59,6 +59,10 @@ public:
         frozenTimeOfDay_ = true;
     }
     void SetMessageBoxAnswer(MessageBoxResult r) { answer_ = r; }
+    // A signal (SIGTERM, ...) that arrives while the next message box is up:
+    // as on the real platform the last save runs (RunLastSave); the program
+    // then ends by the signal, here by throwing EndSignal out of MessageBox.
+    int SignalDuringBox = 0;
     void SetBasePath(std::string p) { base_ = std::move(p); }
     void SetPrefPath(std::string p) { pref_ = std::move(p); }
     // Fixed-width stand-in font: each character is this many pixels wide.
@@ -83,6 +87,10 @@ public:
         int L, T, R, B;
     };
     std::vector<Clip> Clips;
+    // The rectangle the pointer is held in now, as the platform holds it
+    // (platform/confinement.h) with the forms' windows where their Left and
+    // Top say; empty while it is free.
+    Rect Confinement() const;
     std::vector<std::string> TextsDrawn;  // every DrawText call's text
     struct TextDraw {
         std::string Text;
@@ -112,8 +120,9 @@ public:
         lent_[&form].Lend(form, control, picture);
     }
     void SetFocus(Form& form) override { Focused.push_back(form.Name()); }
-    int DisplayWidthTwips() override { return 1280 * kTwipsPerPixel; }
-    int DisplayHeightTwips() override { return 1024 * kTwipsPerPixel; }
+    static constexpr int DisplayWidthPixels = 1280, DisplayHeightPixels = 1024;
+    int DisplayWidthTwips() override { return DisplayWidthPixels * kTwipsPerPixel; }
+    int DisplayHeightTwips() override { return DisplayHeightPixels * kTwipsPerPixel; }
 
     std::vector<Event> PollEvents() override;
     void SetTimerEnabled(bool enabled) override;

@@ -4,8 +4,11 @@
 #include <X11/Xlib.h>
 
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
+
+#include "platform/end_signals.h"
 
 namespace platform {
 
@@ -47,6 +50,33 @@ double DesktopDpi() {
     if (dpi == 0 && display) dpi = CoreScreenDpi(display);
     if (display) XCloseDisplay(display);
     return dpi;
+}
+
+namespace {
+
+XIOErrorHandler g_before = nullptr;  // an IO error handler SDL set before ours, if any
+
+// Xlib calls this when the connection to the X server is gone, and ends the
+// program itself if it returns: nothing may go on from here.
+extern "C" int OnDisplayLost(Display* display) {
+    // One line on stderr, the last save (it needs no display), and the end.
+    std::fprintf(stderr, "kometrix: the connection to the display %s broke\n",
+                 display ? DisplayString(display) : "");
+    RunLastSave();
+    if (g_before) g_before(display);
+    std::_Exit(1);
+}
+
+}  // namespace
+
+void CatchDisplayLoss() {
+    const char* driver = SDL_GetCurrentVideoDriver();
+    if (!driver || std::strcmp(driver, "x11") != 0) return;
+    // Xlib's own handler comes back with null and says which it is; another
+    // one (SDL's, should it set one) is called after our save.
+    XIOErrorHandler previous = XSetIOErrorHandler(nullptr);
+    XIOErrorHandler xlibs = XSetIOErrorHandler(OnDisplayLost);
+    g_before = previous == xlibs || previous == OnDisplayLost ? nullptr : previous;
 }
 
 }  // namespace platform

@@ -8,4 +8,10 @@ namespace platform {
 // otherwise the screen's own resolution; 0 when nothing is known.
 double DesktopDpi();
 
+// On X11, once SDL's video is up: when the connection to the X server
+// breaks (the server killed, crashed or restarted, a remote display
+// dropped), one line on stderr, the last save (platform/end_signals.h),
+// and the end with status 1; nothing that needs the display runs after it.
+void CatchDisplayLoss();
+
 }  // namespace platform

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/confinement.h"
 #include "platform/sdl_report.h"
 
 namespace platform {
@@ -34,15 +35,34 @@ void SdlPointer::Leave(SdlWindow& w) {
 }
 
 void SdlPointer::Lift() {
+    barriers_.Set(Rect{});
     for (auto& w : windows_.All())
         if (w->sdl) SDL_SetWindowMouseRect(w->sdl, nullptr);
     window_ = nullptr;
 }
 
-// Holds the pointer inside the visible window that covers the requested
-// rectangle (the menu window).
 void SdlPointer::Apply(bool force) {
     if (!wanted_ || request_.Empty()) return;
+    for (auto& w : windows_.All())
+        if (w->sdl && barriers_.Open(w->sdl)) break;
+    if (!barriers_.Usable()) {
+        ApplyInWindow(force);
+        return;
+    }
+    // The shown windows, most recently activated last.
+    std::vector<WindowPlace> places;
+    for (const SdlWindow* w : windows_.Activation())
+        if (w->sdl) places.push_back(WindowPlace{w->OnScreen(scale_.S), w->shown});
+    // Held while one of the game's windows has the keyboard; another
+    // program's window gets the pointer free.
+    SDL_Window* focus = SDL_GetKeyboardFocus();
+    const bool ours = focus && windows_.Find(focus);
+    barriers_.Set(ours ? ConfinementRect(request_, places) : Rect{});
+}
+
+// Without barriers: SDL's rectangle, in the visible window that covers the
+// requested rectangle (the menu window).
+void SdlPointer::ApplyInWindow(bool force) {
     SdlWindow* best = nullptr;
     Rect bestPart;
     long long bestArea = 0;

@@ -1,12 +1,16 @@
 // The pointer of the SDL platform: confined to a rectangle of the display
-// while the menu is up. SDL keeps such a rectangle per window and enforces
-// it only while that window has the keyboard focus; a grab is never used,
-// since a grabbing window would swallow every click meant for the others.
+// while the menu is up (platform/confinement.h says which). On X11 the X
+// server's pointer barriers hold it, whichever of the game's windows has
+// the keyboard. Elsewhere SDL's rectangle of one window does, which SDL
+// enforces only while that window has the keyboard focus and never beyond
+// its edges. A grab is never used, since a grabbing window would swallow
+// every click meant for the others.
 #pragma once
 
 #include "platform/image.h"
 #include "platform/scale.h"
 #include "platform/sdl_windows.h"
+#include "platform/sdl_x11_barriers.h"
 
 namespace platform {
 
@@ -33,6 +37,7 @@ public:
 
 private:
     void Apply(bool force);
+    void ApplyInWindow(bool force);
 
     const ScreenScale& scale_;
     SdlWindows& windows_;
@@ -42,6 +47,7 @@ private:
     Rect request_;
     SdlWindow* window_ = nullptr;
     Rect applied_;
+    X11Barriers barriers_;
     bool reportedClip_ = false;
 };
 

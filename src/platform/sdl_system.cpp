@@ -255,10 +255,11 @@ void SdlSystem::WindowEvent(const SDL_WindowEvent& e, bool& closing) {
         case SDL_WINDOWEVENT_SIZE_CHANGED: w->pending.Add(w->Whole()); break;
         case SDL_WINDOWEVENT_FOCUS_GAINED:
         case SDL_WINDOWEVENT_SHOWN:
-            // The confinement holds only while its window has the focus:
+            // The confinement holds only while the game has the focus:
             // renew it whenever the focus or a window's visibility changes.
             pointer_.Renew(true);
             break;
+        case SDL_WINDOWEVENT_FOCUS_LOST: pointer_.Renew(false); break;
         default: break;
     }
 }
@@ -376,6 +377,9 @@ std::unique_ptr<System> CreateSdlSystem(std::string* error, bool allowHeadless) 
         *error = x11 ? cannotOpen : "kometrix: no display found (is DISPLAY set?)";
         return nullptr;
     }
+    // From here on a broken connection to the display ends the program
+    // after the last save.
+    CatchDisplayLoss();
     // Whole-pixel scaling for big screens, chosen once from the desktop's
     // resolution and the display's size (or the player's KOMETRIX_SCALE).
     SDL_DisplayMode mode{};

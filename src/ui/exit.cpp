@@ -32,9 +32,11 @@ int OpenWebAddress(game::World& w, const std::string& address) {
     return 0;
 }
 
+void SaveScore(game::World& w) { persist::SaveHighScore(w.Sys, w.S.Score, w.S.HighScore); }
+
 void ExitGame(game::World& w) {
     w.Sound.CloseMidi();
-    persist::SaveHighScore(w.Sys, w.S.Score, w.S.HighScore);
+    SaveScore(w);
     if (AskCredits(w)) OpenWebAddress(w, kHomepage);
     throw platform::ProgramEnd{0};
 }

@@ -4,7 +4,8 @@ number or is a directory, a program folder it may not write to. Each of
 these cases has a program folder of its own; every one must show the title,
 play a game and leave through the farewell box with status 0. And SIGTERM,
 SIGINT or SIGHUP in the middle of a game: the score is kept and the program
-ends at once, without the box."""
+ends at once, without the box. And the X server killed in the middle of a
+game: the score is kept and the program ends with status 1."""
 
 import array
 import os
@@ -273,8 +274,42 @@ def end_signal_in_game(sig):
     return case
 
 
+def display_gone_in_game(ctx):
+    """The X server killed (SIGKILL, as a crash takes it) during a game with
+    points: the points are saved, one line on stderr says the display is
+    gone, and the program ends with status 1 at once."""
+    with harness.Game(highscore=b" 0 \r\n") as g:
+        before = harness.file_state(g.highscore_path())
+        g.start()
+        g.wait_window("^Hauptmenue$")
+        start_game(g)
+        scored = make_points(g)
+        if g.game_over_shown():
+            print("display gone: the game ended before the X server went")
+        g.xvfb.proc.kill()
+        g.xvfb.proc.wait(5)
+        try:
+            code = g.wait_exit(2.0)
+        except Exception:  # noqa: BLE001 - still running after two seconds
+            raise E2EError("still running two seconds after the X server went")
+        if code != 1:
+            raise E2EError("exit status %d after the X server went; stderr: %s" % (code, g.stderr()))
+        lines = [l for l in g.stderr().splitlines() if l.strip() and not l.startswith("CRITICAL: ")]
+        gone = [l for l in lines if "display" in l]
+        if len(gone) != 1 or not gone[0].startswith("kometrix: "):
+            raise E2EError("not one line about the display on stderr: %r" % lines)
+        if not scored:
+            print("display gone: no points made, checking only that the file is unchanged")
+            if harness.file_state(g.highscore_path()) != before:
+                raise E2EError("the highscore file changed without points")
+            return
+        if stored_score(g.highscore_path()) <= 0:
+            raise E2EError("the points of the game were not saved when the display went")
+
+
 CASES = [no_sound_folder, garbage_highscore, highscore_is_directory, no_sound_device, no_soundfont,
-         read_only_folder] + [end_signal_in_game(s) for s in (signal.SIGTERM, signal.SIGINT, signal.SIGHUP)]
+         read_only_folder] + [end_signal_in_game(s) for s in (signal.SIGTERM, signal.SIGINT, signal.SIGHUP)] + [
+             display_gone_in_game]
 
 
 def test():

@@ -1,6 +1,7 @@
-"""The pointer is held inside the menu window on every menu page: on the
-main menu, the options, the ship classes and the information page a
-relative move far outside stops at the window's edge (a warp would ignore
+"""The pointer is held inside the main menu's rectangle on every menu page:
+on the main menu, the options, the ship classes (a row shorter than the
+main menu) and the information page a relative move far outside stops at
+that rectangle's edge (a warp would ignore
 the confinement, a person's mouse does not). While a game runs the pointer
 is free, and so it is when the farewell box comes up."""
 
@@ -68,7 +69,8 @@ def test():
                                      (MAIN_INFO, "^Information$", INFO_BACK)):
             g.click_control(menu, open_box)
             page = g.wait_window(name)
-            expect_confined(g, g.geometry(page), name.strip("^$"))
+            # The main menu's rectangle, whichever page stands in front.
+            expect_confined(g, rect, name.strip("^$"))
             g.click_control(page, back)
             g.wait_gone(name)
             expect_confined(g, rect, "main menu (again)")

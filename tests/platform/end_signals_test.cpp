@@ -1,14 +1,18 @@
 // The signals that ask the program to end: each is caught and handed to the
 // loops as EndSignal; the program then ends by that same signal; while a
-// modal box blocks the loops, a signal ends the program at once; and a
-// signal its starter ignores (nohup) stays ignored. Each case runs in a
-// child process of its own.
+// modal box blocks the loops, a signal makes the last save and ends the
+// program while the box is up; and a signal its starter ignores (nohup)
+// stays ignored. Each case runs in a child process of its own.
 
 #include <gtest/gtest.h>
 
 #include <unistd.h>
+
+#include <chrono>
 #include <csignal>
+#include <cstdio>
 #include <string>
+#include <thread>
 
 #include "platform/end_signals.h"
 
@@ -43,16 +47,20 @@ TEST_P(EndSignalTest, TheProgramEndsByTheSignal) {
         ::testing::KilledBySignal(sig), "");
 }
 
-TEST_P(EndSignalTest, DuringAModalBoxItEndsTheProgramAtOnce) {
+// The box holds the game's thread (here: a long sleep); the signal makes
+// the last save and ends the program by the signal while the box is up.
+TEST_P(EndSignalTest, DuringAModalBoxTheLastSaveRunsAndTheSignalEndsTheProgram) {
     const int sig = GetParam();
     EXPECT_EXIT(
         {
             platform::CatchEndSignals();
+            const platform::LastSave save([] { std::fputs("last save\n", stderr); });
             const platform::ModalScope modal;
             std::raise(sig);
+            std::this_thread::sleep_for(std::chrono::seconds(20));
             ::_exit(0);
         },
-        ::testing::KilledBySignal(sig), "");
+        ::testing::KilledBySignal(sig), "^last save\n$");
 }
 
 TEST_P(EndSignalTest, OneThatCameJustBeforeTheBoxEndsTheProgramAsTheBoxOpens) {
@@ -60,11 +68,32 @@ TEST_P(EndSignalTest, OneThatCameJustBeforeTheBoxEndsTheProgramAsTheBoxOpens) {
     EXPECT_EXIT(
         {
             platform::CatchEndSignals();
+            const platform::LastSave save([] { std::fputs("last save\n", stderr); });
             std::raise(sig);
             const platform::ModalScope modal;
             ::_exit(0);
         },
-        ::testing::KilledBySignal(sig), "");
+        ::testing::KilledBySignal(sig), "^last save\n$");
+}
+
+// A box that closes before any signal leaves nothing behind: a signal after
+// it reaches the loops, and the last save is main()'s to make.
+TEST_P(EndSignalTest, AfterTheBoxTheSignalGoesToTheLoopsAgain) {
+    const int sig = GetParam();
+    EXPECT_EXIT(
+        {
+            platform::CatchEndSignals();
+            const platform::LastSave save([] { std::fputs("last save\n", stderr); });
+            { const platform::ModalScope modal; }
+            std::raise(sig);
+            try {
+                platform::ThrowIfEndSignal();
+            } catch (const platform::EndSignal& e) {
+                ::_exit(e.Signal == sig ? 0 : 2);
+            }
+            ::_exit(3);
+        },
+        ::testing::ExitedWithCode(0), "^$");
 }
 
 INSTANTIATE_TEST_SUITE_P(Signals, EndSignalTest, ::testing::Values(SIGTERM, SIGINT, SIGHUP),

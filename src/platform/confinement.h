@@ -1,0 +1,37 @@
+// Where the pointer is held while the game confines it (System::ClipCursor),
+// in one place for the SDL platform and the fake.
+#pragma once
+
+#include <vector>
+
+#include "platform/image.h"
+
+namespace platform {
+
+struct WindowPlace {
+    Rect OnScreen;  // screen pixels
+    bool Shown = false;
+};
+
+// The requested rectangle (screen pixels), within the shown window that
+// overlaps it most; the later window in `windows` among equals. Empty when
+// no shown window overlaps it. The game asks for the main menu's rectangle
+// (widened by up to half a layout pixel at scales above 1), and that is
+// the rectangle on every page of the menu, whichever page stands in front:
+// a page one row shorter than the main menu does not shorten it.
+inline Rect ConfinementRect(Rect request, const std::vector<WindowPlace>& windows) {
+    Rect best;
+    long long bestArea = 0;
+    for (const WindowPlace& w : windows) {
+        if (!w.Shown) continue;
+        const Rect part = Intersect(w.OnScreen, request);
+        const long long area = static_cast<long long>(part.W) * part.H;
+        if (!part.Empty() && area >= bestArea) {
+            best = part;
+            bestArea = area;
+        }
+    }
+    return best;
+}
+
+}  // namespace platform

@@ -1,0 +1,68 @@
+#include "platform/sdl_x11_barriers.h"
+
+#include <SDL2/SDL.h>
+#include <SDL2/SDL_syswm.h>
+
+#if defined(KOMETRIX_HAVE_X11) && defined(SDL_VIDEO_DRIVER_X11)
+#include <X11/Xlib.h>
+#include <X11/extensions/Xfixes.h>
+#define KOMETRIX_X11_BARRIERS 1
+#endif
+
+namespace platform {
+
+#ifdef KOMETRIX_X11_BARRIERS
+
+bool X11Barriers::Open(SDL_Window* window) {
+    if (tried_ || !window) return usable_;
+    tried_ = true;
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (SDL_GetWindowWMInfo(window, &info) != SDL_TRUE || info.subsystem != SDL_SYSWM_X11) return false;
+    Display* display = info.info.x11.display;
+    int event = 0, error = 0, major = 0, minor = 0;
+    if (!XFixesQueryExtension(display, &event, &error) || !XFixesQueryVersion(display, &major, &minor) ||
+        major < 5)
+        return false;
+    display_ = display;
+    root_ = DefaultRootWindow(display);
+    usable_ = true;
+    return true;
+}
+
+void X11Barriers::Clear() {
+    auto* display = static_cast<Display*>(display_);
+    for (unsigned long& b : barriers_) {
+        if (b != 0) XFixesDestroyPointerBarrier(display, b);
+        b = 0;
+    }
+}
+
+void X11Barriers::Set(Rect r) {
+    if (!usable_ || r == set_) return;
+    auto* display = static_cast<Display*>(display_);
+    Clear();
+    set_ = r;
+    if (!r.Empty()) {
+        // Four lines across the whole screen, each letting the pointer pass
+        // only inwards, as SDL draws its own.
+        const int x1 = r.X, y1 = r.Y, x2 = r.X + r.W, y2 = r.Y + r.H;
+        const int w = DisplayWidth(display, DefaultScreen(display));
+        const int h = DisplayHeight(display, DefaultScreen(display));
+        barriers_[0] = XFixesCreatePointerBarrier(display, root_, x1, 0, x1, h, BarrierPositiveX, 0, nullptr);
+        barriers_[1] = XFixesCreatePointerBarrier(display, root_, x2, 0, x2, h, BarrierNegativeX, 0, nullptr);
+        barriers_[2] = XFixesCreatePointerBarrier(display, root_, 0, y1, w, y1, BarrierPositiveY, 0, nullptr);
+        barriers_[3] = XFixesCreatePointerBarrier(display, root_, 0, y2, w, y2, BarrierNegativeY, 0, nullptr);
+    }
+    XFlush(display);
+}
+
+#else
+
+bool X11Barriers::Open(SDL_Window*) { return false; }
+void X11Barriers::Clear() {}
+void X11Barriers::Set(Rect) {}
+
+#endif
+
+}  // namespace platform
