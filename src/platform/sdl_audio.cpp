@@ -11,11 +11,15 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <map>
 #include <mutex>
 #include <thread>
 #include <vector>
 
+#include "platform/midi_programs.h"
 #include "platform/upsample.h"
 
 namespace platform {
@@ -120,6 +124,31 @@ bool LooksLikeMidi(const std::vector<char>& bytes) {
     return bytes.size() > 14 && std::memcmp(bytes.data(), "MThd", 4) == 0;
 }
 
+// The instruments of every piece in the folder of the first piece asked
+// for: the game's pieces lie together in its sound folder. Read with the
+// standard library, not SDL (this runs on the music worker). A piece of
+// over a megabyte is none of ours and is passed over.
+std::vector<MidiInstrument> InstrumentsOfPiecesBeside(const std::string& piece) {
+    namespace fs = std::filesystem;
+    std::vector<MidiInstrument> all;
+    std::error_code ec;
+    const fs::path folder = fs::path(piece).parent_path();
+    for (fs::directory_iterator it(folder.empty() ? fs::path(".") : folder, ec), end; !ec && it != end;
+         it.increment(ec)) {
+        std::error_code statError;
+        if (it->path().extension() != ".mid" || !it->is_regular_file(statError) ||
+            it->file_size(statError) > (1u << 20) || statError)
+            continue;
+        std::ifstream in(it->path(), std::ios::binary);
+        const std::vector<char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        const std::vector<MidiInstrument> some = InstrumentsOf(bytes.data(), bytes.size());
+        all.insert(all.end(), some.begin(), some.end());
+    }
+    std::sort(all.begin(), all.end());
+    all.erase(std::unique(all.begin(), all.end()), all.end());
+    return all;
+}
+
 }  // namespace
 
 // The FluidSynth functions we use, looked up in the library once it is
@@ -132,7 +161,7 @@ struct Fluid {
     X(fluid_synth_set_gain) X(fluid_synth_write_s16) X(fluid_synth_all_sounds_off)                   \
     X(fluid_synth_get_active_voice_count) X(new_fluid_player) X(delete_fluid_player)                 \
     X(fluid_player_set_loop) X(fluid_player_add_mem) X(fluid_player_play) X(fluid_player_stop)       \
-    X(fluid_player_get_status)
+    X(fluid_player_get_status) X(fluid_audio_driver_register) X(fluid_synth_pin_preset)
 // clang-format on
 #define KOMETRIX_FLUID_MEMBER(name) decltype(&::name) name = nullptr;
     KOMETRIX_FLUID_FUNCTIONS(KOMETRIX_FLUID_MEMBER)
@@ -215,10 +244,11 @@ struct Music {
         waiting.clear();
     }
 
-    // The worker: loads FluidSynth, builds the synthesizer and loads the
-    // soundfonts, then starts the piece that may be waiting. No SDL call is
-    // made here.
-    void Load(std::vector<std::string> fonts, int frequency) {
+    // The worker: loads FluidSynth, builds the synthesizer, loads the
+    // soundfonts and the instruments of the game's pieces, then starts the
+    // piece that may be waiting. No SDL call is made on this thread, by us
+    // or by FluidSynth (see below).
+    void Load(std::vector<std::string> fonts, int frequency, const std::string& firstPiece) {
         // The game's passes come first: on a machine with few cores the
         // loading waits for them, not they for it (the title music starts
         // a little later instead).
@@ -233,6 +263,21 @@ struct Music {
             FailLocked();
             return;
         }
+        // FluidSynth's settings ask every audio driver it was built with for
+        // its options. Its SDL2 driver (2.3.1, Debian 12) then calls
+        // SDL_WasInit and, SDL's audio being up in the game, lists SDL's audio
+        // devices (SDL_GetNumAudioDevices, SDL_GetAudioDeviceName) on this
+        // thread; versions before 2.2 even called SDL_Init and
+        // SDL_QuitSubSystem there. The synthesizer only renders into our own
+        // buffers, so no driver is registered at all: the settings then probe
+        // nothing. Allowed only while no other thread is inside FluidSynth
+        // and no FluidSynth object lives: so once a process, by the first
+        // worker, before anything of FluidSynth is built.
+        static std::once_flag noDriversOnce;
+        std::call_once(noDriversOnce, [this] {
+            const char* noDrivers[] = {nullptr};
+            fluid.fluid_audio_driver_register(noDrivers);
+        });
         fluid_settings_t* s = fluid.new_fluid_settings();
         fluid_synth_t* syn = nullptr;
         int loaded = 0;
@@ -247,10 +292,25 @@ struct Music {
             fluid.fluid_settings_setstr(s, "player.timing-source", "sample");
             syn = fluid.new_fluid_synth(s);
         }
+        std::vector<int> fontIds;
         if (syn != nullptr) {
-            for (const std::string& f : fonts)
-                if (fluid.fluid_synth_sfload(syn, f.c_str(), 1) != FLUID_FAILED) ++loaded;
+            for (const std::string& f : fonts) {
+                const int id = fluid.fluid_synth_sfload(syn, f.c_str(), 1);
+                if (id != FLUID_FAILED) fontIds.push_back(id);
+            }
+            loaded = static_cast<int>(fontIds.size());
             fluid.fluid_synth_set_gain(syn, kMusicGain);
+        }
+        // The instruments of the pieces are loaded now and kept (pinned):
+        // otherwise the synthesizer reads an instrument's samples from the
+        // disk when a piece first selects it, inside the render call on the
+        // audio thread, with the music lock held (13 ms at a title entry),
+        // and CloseMidi or PlayMidi on the game thread would wait for that.
+        // The font loaded last is searched first, as the synthesizer does.
+        if (loaded > 0) {
+            for (const MidiInstrument& i : InstrumentsOfPiecesBeside(firstPiece))
+                for (auto id = fontIds.rbegin(); id != fontIds.rend(); ++id)
+                    if (fluid.fluid_synth_pin_preset(syn, *id, i.Bank, i.Program) == FLUID_OK) break;
         }
         if (loaded == 0) {
             std::fprintf(stderr, "kometrix: cannot load the soundfont %s, the music stays silent\n",
@@ -463,7 +523,7 @@ bool SdlAudio::MusicOpenAndPlay(const std::string& fullPath) {
     // The synthesizer is built when the first real piece is asked for
     // (after the first title picture): start-up keeps both cores for itself.
     if (valid && !m.worker.joinable() && m.state == Music::State::Loading)
-        m.worker = std::thread([&m] { m.Load(m.fonts, m.frequency); });
+        m.worker = std::thread([&m, fullPath] { m.Load(m.fonts, m.frequency, fullPath); });
     std::lock_guard<std::mutex> lock(m.mutex);
     // One piece at a time: the game always closes first, but never leak.
     m.StopLocked();

@@ -18,9 +18,12 @@
 // synthesizer is ready starts the moment it is (the first title music, some
 // 60-100 ms late); closing the channel before then cancels it.
 //
-// Threads: the worker makes no SDL call at all; it loads FluidSynth, builds
-// the synthesizer, loads the soundfont and, once done, starts a piece that
-// is waiting. Everything the worker, the game thread and SDL's audio thread
+// Threads: the worker makes no SDL call at all, and neither does FluidSynth
+// on it (its audio drivers, which would ask SDL for its devices, are never
+// registered); it loads FluidSynth, builds the synthesizer, loads the
+// soundfont and the instruments of the game's pieces (so that the audio
+// thread never reads them from the disk while it holds the music lock) and,
+// once done, starts a piece that is waiting. Everything the worker, the game thread and SDL's audio thread
 // (the callback renders the synthesizer there, at half the device's rate,
 // and doubles the rate) share of the music is guarded by one mutex; the
 // effect channel is guarded by the device's lock. Nothing is allocated on
