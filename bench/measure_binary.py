@@ -961,8 +961,8 @@ def music_lock(args):
     print()
     print("Worst wait over all runs: %.2f ms (goal: under 2 ms)" % worst)
     print()
-    print("Holds of the music lock by another thread over 0.5 ms (what the game thread would wait for, had it "
-          "asked just then):")
+    print("Holds over 0.5 ms of a lock that the program's own code took on another thread (the audio thread's "
+          "music lock): what the game thread waits for if it asks for the same lock just then:")
     print()
     print("| Phase | Runs with such a hold | Longest hold (ms) | Held by |")
     print("|---|---:|---:|---|")
