@@ -325,8 +325,8 @@ struct Music {
         // The instruments of the pieces are loaded now and kept (pinned):
         // otherwise the synthesizer reads an instrument's samples from the
         // disk when a piece first selects it, inside the render call on the
-        // audio thread, with the music lock held (13 ms at a title entry),
-        // and CloseMidi or PlayMidi on the game thread would wait for that.
+        // audio thread (4-13 ms at every change of piece, measured), late for
+        // the device and, with the effect channel, for anything waiting on it.
         // The font loaded last is searched first, as the synthesizer does.
         if (loaded > 0) {
             for (const MidiInstrument& i : InstrumentsOfPiecesBeside(firstPiece))
