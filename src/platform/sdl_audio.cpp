@@ -325,8 +325,8 @@ struct Music {
         // The instruments of the pieces are loaded now and kept (pinned):
         // otherwise the synthesizer reads an instrument's samples from the
         // disk when a piece first selects it, inside the render call on the
-        // audio thread (4-13 ms at every change of piece, measured), late for
-        // the device and, with the effect channel, for anything waiting on it.
+        // audio thread (4-13 ms at every change of piece, measured), which
+        // makes that buffer late for the device.
         // The font loaded last is searched first, as the synthesizer does.
         if (loaded > 0) {
             for (const MidiInstrument& i : InstrumentsOfPiecesBeside(firstPiece))
