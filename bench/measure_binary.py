@@ -50,12 +50,21 @@ switched on in the options, and prints the longest gap between two
 presentations of the game window in each phase: what a player sees as a
 hitch.
 
+--music-lock plays the same course with the music on and times, with the
+same library, every lock the game thread asks for and finds held by another
+thread: at game start and at title entry CloseMidi and PlayMidi take the
+music lock, which the audio thread holds while it renders the synthesizer,
+and an effect takes the audio device's lock, which SDL holds around the
+whole audio callback. It prints the longest wait per phase and who held the
+lock (goal: no wait over 2 ms).
+
 Usage:
   bench/measure_binary.py [--build DIR] [--runs 5] [--audio dummy|disk]
                           [--poller x11|import] [--poll-gap MS] [--peer NAME]
                           [--json FILE]
   bench/measure_binary.py --timeline [--runs 5] [--audio dummy|disk]
   bench/measure_binary.py --frames [--runs 5] [--audio dummy|disk]
+  bench/measure_binary.py --music-lock [--runs 20] [--audio dummy|disk]
 """
 
 import argparse
@@ -551,11 +560,97 @@ TIMELINE_STEPS = [
 ]
 
 
-def build_timeline_library(folder):
+# --music-lock adds this to the library: every pthread_mutex_lock of the
+# game thread that finds the mutex held is timed, and a wait of over 0.1 ms
+# is written as "lock_wait HOLDER:CALLER", HOLDER the name of the thread
+# that held the mutex (glibc keeps its id in the mutex; SDL's audio thread
+# is "SDLAudioP2", the music worker bears the program's name) and CALLER the
+# object that asked for the lock (kometrix: the music lock; libSDL2: the
+# audio device's lock, held by SDL around the whole audio callback). A lock
+# that is free costs one trylock more.
+LOCK_SOURCE = r"""
+#include <pthread.h>
+#include <sys/syscall.h>
+#include <fcntl.h>
+#include <unistd.h>
+extern int __pthread_mutex_lock(pthread_mutex_t*);
+extern int __pthread_mutex_trylock(pthread_mutex_t*);
+static __thread int is_game_thread = -1;
+static void holder_name(int tid, char* name, size_t size) {
+    char path[64];
+    snprintf(path, sizeof path, "/proc/self/task/%d/comm", tid);
+    int fd = open(path, O_RDONLY | O_CLOEXEC);
+    ssize_t n = fd >= 0 ? read(fd, name, size - 1) : -1;
+    if (fd >= 0) close(fd);
+    if (n <= 0) { snprintf(name, size, "gone"); return; }
+    name[n] = 0;
+    for (char* c = name; *c; ++c) if (*c == '\n' || *c == ' ' || *c == ':') *c = *c == '\n' ? 0 : '_';
+}
+extern int __pthread_mutex_unlock(pthread_mutex_t*);
+/* Another thread's hold of a lock that the program's own code took (the
+   music lock, on the audio thread and the worker): how long the game thread
+   would wait for it. Holds of over 0.5 ms are written as "lock_hold". */
+static const void* program_base;
+static __thread pthread_mutex_t* held;
+static __thread double held_since;
+static int from_program(const void* caller) {
+    Dl_info info;
+    if (!dladdr(caller, &info)) return 0;
+    if (!program_base && info.dli_fname && strstr(info.dli_fname, "kometrix")) program_base = info.dli_fbase;
+    return info.dli_fbase == program_base;
+}
+int pthread_mutex_unlock(pthread_mutex_t* m) {
+    if (m != held || !held) return __pthread_mutex_unlock(m);
+    double t = now();
+    held = NULL;
+    int r = __pthread_mutex_unlock(m);
+    if (t - held_since > 0.0005 && out) {
+        char name[32];
+        holder_name(syscall(SYS_gettid), name, sizeof name);
+        fprintf(out, "%.6f %.6f lock_hold %s:kometrix\n", held_since, t, name);
+        fflush(out);
+    }
+    return r;
+}
+int pthread_mutex_lock(pthread_mutex_t* m) {
+    if (is_game_thread < 0) is_game_thread = syscall(SYS_gettid) == getpid();
+    if (!is_game_thread && out && !held) {
+        int r = __pthread_mutex_lock(m);
+        if (r == 0 && from_program(__builtin_return_address(0))) {
+            held = m;
+            held_since = now();
+        }
+        return r;
+    }
+    if (!is_game_thread || !out) return __pthread_mutex_lock(m);
+    int r = __pthread_mutex_trylock(m);
+    if (r != EBUSY) return r;
+    /* The holder's name now, while it holds the mutex (it may end soon
+       after); the wait is taken to start before that look-up. */
+    double t = now();
+    char name[32];
+    holder_name(m->__data.__owner, name, sizeof name);
+    r = __pthread_mutex_lock(m);
+    double t2 = now();
+    if (t2 - t > 0.0001) {
+        Dl_info info;
+        const char* object = dladdr(__builtin_return_address(0), &info) && info.dli_fname ? info.dli_fname : "?";
+        const char* base = strrchr(object, '/');
+        fprintf(out, "%.6f %.6f lock_wait %s:%s\n", t, t2, name, base ? base + 1 : object);
+        fflush(out);
+    }
+    return r;
+}
+"""
+
+
+def build_timeline_library(folder, locks=False):
     source = os.path.join(folder, "timeline.c")
     library = os.path.join(folder, "timeline.so")
     with open(source, "w") as f:
         f.write(TIMELINE_SOURCE)
+        if locks:
+            f.write(LOCK_SOURCE)
     cc = os.environ.get("CC", "cc")
     subprocess.run([cc, "-O2", "-shared", "-fPIC", "-o", library, source, "-ldl"], check=True)
     return library
@@ -709,7 +804,7 @@ def frames_run(args, library, music):
     game_window = next((p[3] for p in lines if p[2] == "SDL_CreateWindow"), None)
     presents = [float(p[1]) for p in lines if p[2] == "SDL_UpdateWindowSurfaceRects" and p[3] == game_window]
     synth = [(float(p[0]), float(p[1])) for p in lines if p[2] == "synthesizer_loaded"]
-    return {"marks": marks, "presents": presents, "synthesizer_loads": synth}
+    return {"marks": marks, "presents": presents, "synthesizer_loads": synth, "lines": lines}
 
 
 def over_shown(poller):
@@ -766,6 +861,7 @@ def frames(args):
                     # Other X servers come and go on a shared machine: once more.
                     print("frames run %d failed (%s), once more" % (i, e), file=sys.stderr)
                     r = frames_run(args, library, music)
+                r.pop("lines")
                 r["gaps"] = frame_gaps(r)
                 runs.append(r)
                 print("frames run %d (music %s): %s" % (i, "on" if music else "off",
@@ -791,6 +887,94 @@ def frames(args):
     print("Worst single gap over all runs: music off %.1f ms, music on %.1f ms (goal: no gap over 25 ms "
           "at title entry and game start)" % (worst["off"], worst["on"]))
     return results
+
+
+# --- the music lock ---------------------------------------------------------------
+
+# The phases that change the music: the game start closes the title music and
+# opens the battle music (with the music switched on), the title entry after
+# the game-over screen closes it and opens the title music.
+LOCK_PHASES = [
+    ("start", "game start (CloseMidi, PlayMidi battle music)"),
+    ("back", "game over, then the title entered (CloseMidi, PlayMidi title music)"),
+]
+
+
+def lock_waits(run, lines, kind="lock_wait"):
+    """The game thread's waits of one run (kind lock_wait), or the other
+    threads' holds of the program's own locks (lock_hold), in ms, per phase,
+    as (ms, holder, caller)."""
+    m = run["marks"]
+    cuts = {"start": (m["return"] - 0.3, m["return"] + 1.0), "back": (m["escape"], m["end"])}
+    out = {key: [] for key in cuts}
+    for p in lines:
+        if p[2] != kind:
+            continue
+        a, b = float(p[0]), float(p[1])
+        holder, caller = p[3].split(":", 1)
+        for key, (start, end) in cuts.items():
+            if start <= a <= end:
+                out[key].append((1000.0 * (b - a), holder, caller))
+    return out
+
+
+def music_lock(args):
+    """--music-lock: the frames run with the music on, --runs times, and the
+    longest wait of the game thread on a lock held by another thread."""
+    work = tempfile.mkdtemp(prefix="kometrix-locks-")
+    runs = []
+    try:
+        library = build_timeline_library(work, locks=True)
+        os.environ["KOMETRIX_BUILD_DIR"] = args.build
+        for i in range(1, args.runs + 1):
+            try:
+                r = frames_run(args, library, True)
+            except (harness.E2EError, MeasureError) as e:
+                print("lock run %d failed (%s), once more" % (i, e), file=sys.stderr)
+                r = frames_run(args, library, True)
+            lines = r.pop("lines")
+            r["waits"] = lock_waits(r, lines)
+            r["holds"] = lock_waits(r, lines, "lock_hold")
+            runs.append(r)
+            print("lock run %d: %s" % (i, ", ".join(
+                "%s %s" % (k, "%.2f ms" % max(w[0] for w in r["waits"][k]) if r["waits"][k] else "none")
+                for k, _ in LOCK_PHASES)), file=sys.stderr)
+    finally:
+        shutil.rmtree(work, ignore_errors=True)
+    print()
+    print("Waits of the game thread on a lock held by another thread (over 0.1 ms), music on, %s, %d runs, "
+          "SDL_AUDIODRIVER=%s; load %.2f" % (os.path.join(args.build, "kometrix"), len(runs), args.audio,
+                                             load_average()[0]))
+    print()
+    print("| Phase | Runs with a wait | Longest wait (ms) | Held by | Asked for by |")
+    print("|---|---:|---:|---|---|")
+    worst = 0.0
+    for key, label in LOCK_PHASES:
+        waits = [w for r in runs for w in r["waits"][key]]
+        with_wait = sum(1 for r in runs if r["waits"][key])
+        if waits:
+            ms, holder, caller = max(waits)
+            worst = max(worst, ms)
+            print("| %s | %d of %d | %.2f | %s | %s |" % (label, with_wait, len(runs), ms, holder, caller))
+        else:
+            print("| %s | 0 of %d | none over 0.1 | | |" % (label, len(runs)))
+    print()
+    print("Worst wait over all runs: %.2f ms (goal: under 2 ms)" % worst)
+    print()
+    print("Holds over 0.5 ms of a lock that the program's own code took on another thread (the audio thread's "
+          "music lock): what the game thread waits for if it asks for the same lock just then:")
+    print()
+    print("| Phase | Runs with such a hold | Longest hold (ms) | Held by |")
+    print("|---|---:|---:|---|")
+    for key, label in LOCK_PHASES:
+        holds = [h for r in runs for h in r["holds"][key]]
+        with_hold = sum(1 for r in runs if r["holds"][key])
+        if holds:
+            ms, holder, _ = max(holds)
+            print("| %s | %d of %d | %.2f | %s |" % (label, with_hold, len(runs), ms, holder))
+        else:
+            print("| %s | 0 of %d | none over 0.5 | |" % (label, len(runs)))
+    return runs
 
 
 # --- report -----------------------------------------------------------------------
@@ -894,6 +1078,10 @@ def main():
     p.add_argument("--frames", action="store_true",
                    help="print the longest gaps between presented frames from start-up through a game "
                         "and back to the title, with the music off and on (see the top of this file)")
+    p.add_argument("--music-lock", action="store_true",
+                   help="with the music on, print the longest waits of the game thread on a lock that the "
+                        "audio thread or the music worker holds, at game start and title entry (see the top "
+                        "of this file)")
     p.add_argument("--server-reset", action="store_true",
                    help="let the X server reset when its set-up client leaves, as before (see Xvfb)")
     p.add_argument("--json", help="also write every run and the summary to this file")
@@ -906,7 +1094,7 @@ def main():
     if not os.access(os.path.join(args.build, "kometrix"), os.X_OK):
         sys.exit("measure_binary: no kometrix in %s (build the targets kometrix and kometrix_sounds)" % args.build)
 
-    for mode, measure in (("frames", frames), ("timeline", timeline)):
+    for mode, measure in (("frames", frames), ("timeline", timeline), ("music_lock", music_lock)):
         if getattr(args, mode):
             results = measure(args)
             if args.json:

@@ -21,12 +21,7 @@ int main() {
     // up (the background strip, the largest, on its own); they touch nothing
     // but their own images. Everything after runs on the one thread of the
     // game.
-    std::future<platform::Image> strip = std::async(std::launch::async, assets::PaintFirstStrip);
-    std::future<std::pair<assets::SpriteStore, assets::WindowArt>> pictures =
-        std::async(std::launch::async, [strip = std::move(strip)]() mutable {
-            assets::WindowArt art = assets::LoadWindowArt();
-            return std::make_pair(assets::LoadSpriteStore(std::move(strip)), std::move(art));
-        });
+    std::future<std::pair<assets::SpriteStore, assets::WindowArt>> pictures = assets::PaintAllAside();
     std::string error;
     std::unique_ptr<platform::System> sys = platform::CreateSdlSystem(&error);
     if (!sys) {

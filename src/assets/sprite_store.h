@@ -105,5 +105,10 @@ SpriteStore LoadSpriteStore(std::future<platform::Image> firstStrip);
 // The first background strip alone (2000 x 349), as LoadSpriteStore paints it.
 platform::Image PaintFirstStrip();
 WindowArt LoadWindowArt();
+// Every picture painted on two threads of their own while the caller goes
+// on (the program brings up its platform meanwhile): the first background
+// strip, the largest picture, on one, the sprites and the window art on the
+// other. The painters touch nothing but their own images.
+std::future<std::pair<SpriteStore, WindowArt>> PaintAllAside();
 
 }  // namespace assets

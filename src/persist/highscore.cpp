@@ -1,6 +1,7 @@
 #include "persist/highscore.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -8,7 +9,6 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <random>
 #include <string_view>
 #include <system_error>
@@ -20,9 +20,11 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr const char* kFileName = "Highscore";
-// The file holds one short line; a few kilobytes are more than any number
-// with its blanks. A longer file is not ours to read: it counts as damaged.
-constexpr std::streamsize kReadLimit = 4096;
+// The file holds one short line, and only its first item counts. The loader
+// reads this window of the file's start and never more, however long the
+// file: the first item, with the blanks before it, must end inside it.
+// Whatever follows is ignored unread.
+constexpr size_t kReadWindow = 4096;
 // Temporary files of a save start with this, beside the file.
 constexpr std::string_view kTempPrefix = ".Highscore.";
 // A temporary file lives for the few milliseconds of one save; one older
@@ -147,16 +149,35 @@ void LoadHighScore(platform::System& sys, int32_t& highScore) {
     const std::string path = HighScorePath(sys);
     if (!FileIsThere(path)) return;  // HighScore keeps its value
 
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return;
-    // One byte more than the window tells a file that is too long.
-    std::string content(static_cast<size_t>(kReadLimit) + 1, '\0');
-    in.read(content.data(), kReadLimit + 1);
-    if (in.gcount() > kReadLimit) return;  // damaged: longer than any line of ours
-    content.resize(static_cast<size_t>(in.gcount()));
-    // Empty, no number first, or out of range: HighScore stays, and the file
-    // is left alone until a better score is saved.
-    if (const std::optional<int32_t> value = ParseHighScore(content)) highScore = *value;
+    // Not blocking, and only an ordinary file: should the name turn into a
+    // FIFO or a device after the lookup, nothing waits on it.
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+    if (fd < 0) return;
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(fd);
+        return;
+    }
+    // One byte past the window tells whether an item that reaches the
+    // window's end ends there.
+    char head[kReadWindow + 1];
+    size_t got = 0;
+    bool failed = false;
+    while (got < sizeof head) {
+        const ssize_t n = ::read(fd, head + got, sizeof head - got);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) failed = true;
+        if (n <= 0) break;
+        got += static_cast<size_t>(n);
+    }
+    ::close(fd);
+    if (failed) return;  // unreadable: HighScore stays
+    // Empty, no number first, an item not ended inside the window, or out of
+    // range: HighScore stays, and the file is left alone until a better score
+    // is saved.
+    const bool whole = got < sizeof head;
+    if (const std::optional<int32_t> value = ParseHighScoreHead(std::string_view(head, got), whole))
+        highScore = *value;
 }
 
 void SaveHighScore(platform::System& sys, int32_t score, int32_t& highScore) {

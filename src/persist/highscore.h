@@ -23,6 +23,10 @@ std::string FormatHighScore(int32_t value);
 // The first item of the file as a number; nothing when there is none or it
 // does not fit in 32 bits.
 std::optional<int32_t> ParseHighScore(std::string_view content);
+// The same from the first bytes of a file; `whole` tells that they are all
+// of it. Only an item that ends inside `head` counts: one that runs on to
+// the last byte of the head of a longer file gives nothing.
+std::optional<int32_t> ParseHighScoreHead(std::string_view head, bool whole);
 // Where the file lives: beside the program when that folder is writable,
 // else in the player's own data folder.
 std::string HighScorePath(platform::System& sys);

@@ -10,6 +10,7 @@ namespace persist {
 namespace {
 
 bool IsBlank(char c) { return c == ' ' || c == '\t'; }
+bool EndsItem(char c) { return IsBlank(c) || c == ',' || c == '\r' || c == '\n'; }
 
 }  // namespace
 
@@ -27,17 +28,18 @@ std::string FormatHighScore(int32_t value) {
     return out;
 }
 
-std::optional<int32_t> ParseHighScore(std::string_view content) {
+std::optional<int32_t> ParseHighScoreHead(std::string_view head, bool whole) {
     // The first item: blanks before it are skipped; it ends at a blank, a
     // comma, the end of the line or the end of the file. It must be a whole
-    // number that fits in 32 bits, else there is no value.
+    // number that fits in 32 bits, else there is no value. Of a longer file
+    // only the head is in hand: an item that runs on to its last byte may go
+    // on beyond it, and counts as damaged.
     size_t i = 0;
-    while (i < content.size() && IsBlank(content[i])) ++i;
+    while (i < head.size() && IsBlank(head[i])) ++i;
     size_t end = i;
-    while (end < content.size() && !IsBlank(content[end]) && content[end] != ',' && content[end] != '\r' &&
-           content[end] != '\n')
-        ++end;
-    std::string_view item = content.substr(i, end - i);
+    while (end < head.size() && !EndsItem(head[end])) ++end;
+    if (end == head.size() && !whole) return std::nullopt;
+    std::string_view item = head.substr(i, end - i);
     if (!item.empty() && item.front() == '+') {
         item.remove_prefix(1);
         if (!item.empty() && (item.front() == '+' || item.front() == '-')) return std::nullopt;
@@ -49,5 +51,7 @@ std::optional<int32_t> ParseHighScore(std::string_view content) {
     if (ec != std::errc() || last != item.data() + item.size()) return std::nullopt;
     return value;
 }
+
+std::optional<int32_t> ParseHighScore(std::string_view content) { return ParseHighScoreHead(content, true); }
 
 }  // namespace persist

@@ -16,8 +16,13 @@ namespace platform {
 
 namespace {
 
-volatile std::sig_atomic_t g_pending = 0;
-volatile std::sig_atomic_t g_modal = 0;
+// Written by the handler, which runs on whichever thread the kernel picked
+// (SDL's audio thread, the music worker), and read by the game thread: so
+// atomics, not a volatile sig_atomic_t (which orders nothing between
+// threads). Lock-free, and so safe in a handler.
+std::atomic<int> g_pending{0};
+std::atomic<int> g_modal{0};
+static_assert(std::atomic<int>::is_always_lock_free);
 // While a modal box is up, the handler hands the signal to the box's
 // watcher through this pipe (writing is async-signal-safe); a 0 tells the
 // watcher the box is gone.

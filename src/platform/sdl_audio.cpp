@@ -8,14 +8,19 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <map>
 #include <mutex>
 #include <thread>
 #include <vector>
 
+#include "platform/midi_programs.h"
 #include "platform/upsample.h"
 
 namespace platform {
@@ -120,6 +125,31 @@ bool LooksLikeMidi(const std::vector<char>& bytes) {
     return bytes.size() > 14 && std::memcmp(bytes.data(), "MThd", 4) == 0;
 }
 
+// The instruments of every piece in the folder of the first piece asked
+// for: the game's pieces lie together in its sound folder. Read with the
+// standard library, not SDL (this runs on the music worker). A piece of
+// over a megabyte is none of ours and is passed over.
+std::vector<MidiInstrument> InstrumentsOfPiecesBeside(const std::string& piece) {
+    namespace fs = std::filesystem;
+    std::vector<MidiInstrument> all;
+    std::error_code ec;
+    const fs::path folder = fs::path(piece).parent_path();
+    for (fs::directory_iterator it(folder.empty() ? fs::path(".") : folder, ec), end; !ec && it != end;
+         it.increment(ec)) {
+        std::error_code statError;
+        if (it->path().extension() != ".mid" || !it->is_regular_file(statError) ||
+            it->file_size(statError) > (1u << 20) || statError)
+            continue;
+        std::ifstream in(it->path(), std::ios::binary);
+        const std::vector<char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        const std::vector<MidiInstrument> some = InstrumentsOf(bytes.data(), bytes.size());
+        all.insert(all.end(), some.begin(), some.end());
+    }
+    std::sort(all.begin(), all.end());
+    all.erase(std::unique(all.begin(), all.end()), all.end());
+    return all;
+}
+
 }  // namespace
 
 // The FluidSynth functions we use, looked up in the library once it is
@@ -132,7 +162,7 @@ struct Fluid {
     X(fluid_synth_set_gain) X(fluid_synth_write_s16) X(fluid_synth_all_sounds_off)                   \
     X(fluid_synth_get_active_voice_count) X(new_fluid_player) X(delete_fluid_player)                 \
     X(fluid_player_set_loop) X(fluid_player_add_mem) X(fluid_player_play) X(fluid_player_stop)       \
-    X(fluid_player_get_status)
+    X(fluid_player_get_status) X(fluid_audio_driver_register) X(fluid_synth_pin_preset)
 // clang-format on
 #define KOMETRIX_FLUID_MEMBER(name) decltype(&::name) name = nullptr;
     KOMETRIX_FLUID_FUNCTIONS(KOMETRIX_FLUID_MEMBER)
@@ -165,13 +195,26 @@ struct Fluid {
 struct Music {
     enum class State { Loading, Ready, Failed };
 
-    std::mutex mutex;  // guards everything below once the worker runs
-    State state = State::Failed;
+    // What the game thread asks of the channel: a piece to start, or none
+    // (closed). Handed over under its own lock, which is only ever held to
+    // move the order in or out, never across any work: the game thread
+    // never waits for a render. The audio thread carries the order out at
+    // its next buffer once the synthesizer is ready; a newer order replaces
+    // one not yet carried out (a piece closed before it started never sounds).
+    struct Order {
+        bool pending = false;
+        bool start = false;
+        std::vector<char> midi;
+    };
+    std::mutex orderMutex;
+    Order order;
+
+    std::atomic<State> state{State::Failed};  // Loading until the worker is done
+    std::mutex mutex;                         // the synthesizer and the player: audio thread and worker only
     fluid_settings_t* settings = nullptr;
     fluid_synth_t* synth = nullptr;
     fluid_player_t* player = nullptr;  // the open piece, if any
     bool sounding = false;             // the synthesizer has something to render
-    std::vector<char> waiting;         // a piece asked for while loading
     int channels = 2;                  // of the device's frames
     std::vector<std::string> fonts;    // what the worker loads
     int frequency = 44100;             // the synthesizer's rate
@@ -199,7 +242,6 @@ struct Music {
 
     // With the mutex held: the channel closes; whatever sounds stops at once.
     void StopLocked() {
-        waiting.clear();
         if (player == nullptr) return;
         fluid.fluid_player_stop(player);
         fluid.delete_fluid_player(player);
@@ -210,15 +252,24 @@ struct Music {
     }
 
     // With the mutex held: the music can never sound in this run.
-    void FailLocked() {
-        state = State::Failed;
-        waiting.clear();
+    void FailLocked() { state = State::Failed; }
+
+    // On the game thread: hands an order over (the one it replaces, if not
+    // yet carried out, is freed here, not under the lock).
+    void Post(bool start, std::vector<char> midi) {
+        Order replaced;
+        {
+            std::lock_guard<std::mutex> lock(orderMutex);
+            replaced = std::move(order);
+            order = Order{true, start, std::move(midi)};
+        }
     }
 
-    // The worker: loads FluidSynth, builds the synthesizer and loads the
-    // soundfonts, then starts the piece that may be waiting. No SDL call is
-    // made here.
-    void Load(std::vector<std::string> fonts, int frequency) {
+    // The worker: loads FluidSynth, builds the synthesizer, loads the
+    // soundfonts and the instruments of the game's pieces; a piece asked
+    // for meanwhile starts at the audio thread's next buffer. No SDL call is
+    // made on this thread, by us or by FluidSynth (see below).
+    void Load(std::vector<std::string> fonts, int frequency, const std::string& firstPiece) {
         // The game's passes come first: on a machine with few cores the
         // loading waits for them, not they for it (the title music starts
         // a little later instead).
@@ -233,6 +284,21 @@ struct Music {
             FailLocked();
             return;
         }
+        // FluidSynth's settings ask every audio driver it was built with for
+        // its options. Its SDL2 driver (2.3.1, Debian 12) then calls
+        // SDL_WasInit and, SDL's audio being up in the game, lists SDL's audio
+        // devices (SDL_GetNumAudioDevices, SDL_GetAudioDeviceName) on this
+        // thread; versions before 2.2 even called SDL_Init and
+        // SDL_QuitSubSystem there. The synthesizer only renders into our own
+        // buffers, so no driver is registered at all: the settings then probe
+        // nothing. Allowed only while no other thread is inside FluidSynth
+        // and no FluidSynth object lives: so once a process, by the first
+        // worker, before anything of FluidSynth is built.
+        static std::once_flag noDriversOnce;
+        std::call_once(noDriversOnce, [this] {
+            const char* noDrivers[] = {nullptr};
+            fluid.fluid_audio_driver_register(noDrivers);
+        });
         fluid_settings_t* s = fluid.new_fluid_settings();
         fluid_synth_t* syn = nullptr;
         int loaded = 0;
@@ -247,10 +313,25 @@ struct Music {
             fluid.fluid_settings_setstr(s, "player.timing-source", "sample");
             syn = fluid.new_fluid_synth(s);
         }
+        std::vector<int> fontIds;
         if (syn != nullptr) {
-            for (const std::string& f : fonts)
-                if (fluid.fluid_synth_sfload(syn, f.c_str(), 1) != FLUID_FAILED) ++loaded;
+            for (const std::string& f : fonts) {
+                const int id = fluid.fluid_synth_sfload(syn, f.c_str(), 1);
+                if (id != FLUID_FAILED) fontIds.push_back(id);
+            }
+            loaded = static_cast<int>(fontIds.size());
             fluid.fluid_synth_set_gain(syn, kMusicGain);
+        }
+        // The instruments of the pieces are loaded now and kept (pinned):
+        // otherwise the synthesizer reads an instrument's samples from the
+        // disk when a piece first selects it, inside the render call on the
+        // audio thread (4-13 ms at every change of piece, measured), which
+        // makes that buffer late for the device.
+        // The font loaded last is searched first, as the synthesizer does.
+        if (loaded > 0) {
+            for (const MidiInstrument& i : InstrumentsOfPiecesBeside(firstPiece))
+                for (auto id = fontIds.rbegin(); id != fontIds.rend(); ++id)
+                    if (fluid.fluid_synth_pin_preset(syn, *id, i.Bank, i.Program) == FLUID_OK) break;
         }
         if (loaded == 0) {
             std::fprintf(stderr, "kometrix: cannot load the soundfont %s, the music stays silent\n",
@@ -265,11 +346,6 @@ struct Music {
         settings = s;
         synth = syn;
         state = State::Ready;
-        if (!waiting.empty()) {
-            const std::vector<char> midi = std::move(waiting);
-            waiting.clear();
-            StartLocked(midi);
-        }
     }
 
     // With the mutex held: `frames` frames of the synthesizer at its own
@@ -286,9 +362,24 @@ struct Music {
     // into the upsampler's own buffer (sized when the device opened:
     // nothing is allocated here), and the upsampler fills the device's
     // buffer, keeping a frame over when the count is odd.
+    //
+    // The game thread's order is carried out first: the player of a piece
+    // is made and deleted here, at a change of piece only (two a game), so
+    // that nothing the game thread does waits for the synthesizer.
     void Render(Uint8* stream, int len) {
         std::lock_guard<std::mutex> lock(mutex);
-        if (synth == nullptr || !sounding) return;
+        if (synth == nullptr) return;
+        Order taken;
+        {
+            std::lock_guard<std::mutex> handover(orderMutex);
+            if (order.pending) taken = std::move(order);
+            order.pending = false;
+        }
+        if (taken.pending) {
+            StopLocked();
+            if (taken.start) StartLocked(taken.midi);
+        }
+        if (!sounding) return;
         auto* out = reinterpret_cast<int16_t*>(stream);
         const int frames = len / (static_cast<int>(sizeof(int16_t)) * channels);
         if (halfRate)
@@ -315,20 +406,27 @@ struct SdlAudio::Impl {
     Music music;
     std::map<std::string, Effect> effects;  // effects loaded so far, by path (never moved)
 
-    // The one effect channel; guarded by the device's lock. A new effect
-    // replaces the one before, from its start, as the game's wave player
-    // always did.
+    // The one effect channel. A new effect replaces the one before, from
+    // its start, as the game's wave player always did. The game thread
+    // hands the new one over in `next` without a lock (SDL holds the
+    // device's lock across the whole callback, music included, and the game
+    // thread would wait for that); only the audio thread touches the rest.
+    std::atomic<const Effect*> next{nullptr};
     const Effect* playing = nullptr;
     size_t playedBytes = 0;
 
     // SDL's audio callback: silence, the music, then the effect added at
     // full level, each sample clamped to the 16-bit range instead of
     // wrapping (SDL_MixAudioFormat at SDL_MIX_MAXVOLUME adds and clamps).
-    // Nothing is allocated here.
+    // Nothing is allocated here while a piece plays.
     static void SDLCALL Callback(void* self, Uint8* stream, int len) {
         Impl& a = *static_cast<Impl*>(self);
         SDL_memset(stream, a.have.silence, static_cast<size_t>(len));
         if (a.musicOn) a.music.Render(stream, len);
+        if (const Effect* e = a.next.exchange(nullptr)) {
+            a.playing = e;
+            a.playedBytes = 0;
+        }
         if (a.playing == nullptr) return;
         const std::vector<Uint8>& data = a.playing->data;
         const size_t n = std::min(static_cast<size_t>(len), data.size() - a.playedBytes);
@@ -396,6 +494,7 @@ SdlAudio::~SdlAudio() {
         m.settings = nullptr;
     }
     impl_->playing = nullptr;
+    impl_->next = nullptr;
     impl_->effects.clear();
     if (impl_->audioSubsystem) SDL_QuitSubSystem(SDL_INIT_AUDIO);
 }
@@ -463,24 +562,21 @@ bool SdlAudio::MusicOpenAndPlay(const std::string& fullPath) {
     // The synthesizer is built when the first real piece is asked for
     // (after the first title picture): start-up keeps both cores for itself.
     if (valid && !m.worker.joinable() && m.state == Music::State::Loading)
-        m.worker = std::thread([&m] { m.Load(m.fonts, m.frequency); });
-    std::lock_guard<std::mutex> lock(m.mutex);
+        m.worker = std::thread([&m, fullPath] { m.Load(m.fonts, m.frequency, fullPath); });
     // One piece at a time: the game always closes first, but never leak.
-    m.StopLocked();
-    if (m.state == Music::State::Failed || !valid) return false;
-    if (m.state == Music::State::Loading) {
-        // Starts the moment the synthesizer is ready.
-        m.waiting = std::move(midi);
-        return true;
+    if (m.state == Music::State::Failed || !valid) {
+        m.Post(false, {});
+        return false;
     }
-    return m.StartLocked(midi);
+    // Starts at the audio thread's next buffer, or as soon as the
+    // synthesizer is ready.
+    m.Post(true, std::move(midi));
+    return true;
 }
 
 void SdlAudio::MusicClose() {
     if (!impl_->musicOn) return;
-    Music& m = impl_->music;
-    std::lock_guard<std::mutex> lock(m.mutex);
-    m.StopLocked();
+    impl_->music.Post(false, {});
 }
 
 void SdlAudio::PlayEffect(const std::string& fullPath) {
@@ -493,10 +589,7 @@ void SdlAudio::PlayEffect(const std::string& fullPath) {
         if (!impl_->LoadEffect(fullPath, &effect)) return;
         it = impl_->effects.emplace(fullPath, std::move(effect)).first;
     }
-    SDL_LockAudioDevice(impl_->device);
-    impl_->playing = &it->second;
-    impl_->playedBytes = 0;
-    SDL_UnlockAudioDevice(impl_->device);
+    impl_->next.store(&it->second);
 }
 
 }  // namespace platform

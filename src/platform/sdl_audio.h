@@ -18,13 +18,20 @@
 // synthesizer is ready starts the moment it is (the first title music, some
 // 60-100 ms late); closing the channel before then cancels it.
 //
-// Threads: the worker makes no SDL call at all; it loads FluidSynth, builds
-// the synthesizer, loads the soundfont and, once done, starts a piece that
-// is waiting. Everything the worker, the game thread and SDL's audio thread
-// (the callback renders the synthesizer there, at half the device's rate,
-// and doubles the rate) share of the music is guarded by one mutex; the
-// effect channel is guarded by the device's lock. Nothing is allocated on
-// the audio thread. The destructor closes the device and joins the worker.
+// Threads: the worker makes no SDL call at all, and neither does FluidSynth
+// on it (its audio drivers, which would ask SDL for its devices, are never
+// registered); it loads FluidSynth, builds the synthesizer, loads the
+// soundfont and the instruments of the game's pieces (so that the audio
+// thread never reads them from the disk in the middle of a render); then
+// the audio thread starts the piece asked for. The game thread never
+// waits for the audio thread: PlayMidi and CloseMidi hand their order over
+// under a lock held only for that, and SDL's audio thread (the callback
+// renders the synthesizer there, at half the device's rate, and doubles the
+// rate) carries it out at its next buffer, making or deleting the piece's
+// player there; the synthesizer and the player are guarded by a mutex of
+// the audio thread and the worker. An effect is handed over in an atomic.
+// Nothing is allocated on the audio thread while a piece plays (only at a
+// change of piece). The destructor closes the device and joins the worker.
 //
 // Everything here fails silently: without a sound device, FluidSynth, a
 // soundfont or a file, nothing is heard and nothing else changes. A missing

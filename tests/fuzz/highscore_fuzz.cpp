@@ -52,6 +52,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         CheckRoundTrip(*value);
     }
 
+    // The loader sees only the head of a long file. A head gives the whole
+    // file's value or nothing, never another; cut where the first byte says.
+    const size_t cut = size == 0 ? 0 : data[0] % (size + 1);
+    const std::optional<int32_t> fromHead = persist::ParseHighScoreHead(content.substr(0, cut), cut == size);
+    if (fromHead && fromHead != value) Fail("a head of the file gave another value", content);
+    // An item that ends inside the head is read from the head alone.
+    if (value && persist::ParseHighScoreHead(std::string(content) + "\r\n", false) != value)
+        Fail("an item ended inside the head was not read", content);
+
     // Any 32-bit value at all, taken from the input's first four bytes.
     if (size >= sizeof(int32_t)) {
         int32_t v = 0;

@@ -83,6 +83,30 @@ INSTANTIATE_TEST_SUITE_P(
                       Read{"NulBytes", std::string("\0\0\0", 3), std::nullopt}),
     [](const ::testing::TestParamInfo<Read>& info) { return info.param.name; });
 
+// The head of a longer file: an item that reaches the head's last byte may
+// go on beyond it.
+struct Head {
+    const char* name;
+    std::string head;
+    bool whole;
+    std::optional<int32_t> value;
+};
+class HeadTest : public ::testing::TestWithParam<Head> {};
+
+TEST_P(HeadTest, TheItemMustEndInsideTheHead) {
+    EXPECT_EQ(persist::ParseHighScoreHead(GetParam().head, GetParam().whole), GetParam().value);
+}
+
+INSTANTIATE_TEST_SUITE_P(Heads, HeadTest,
+                         ::testing::Values(Head{"WholeFileEndsTheItem", "  42", true, 42},
+                                           Head{"ItemReachesTheEndOfTheHead", "  42", false, std::nullopt},
+                                           Head{"BlankEndsTheItem", "  42 ", false, 42},
+                                           Head{"CrEndsTheItem", "42\r", false, 42},
+                                           Head{"CommaEndsTheItem", "42,", false, 42},
+                                           Head{"OnlyBlanks", "    ", false, std::nullopt},
+                                           Head{"JunkEndedInside", "4x2 ", false, std::nullopt}),
+                         [](const ::testing::TestParamInfo<Head>& info) { return info.param.name; });
+
 // --- the file on disk -----------------------------------------------------------
 
 class HighScoreFileTest : public testworld::WorldTest {
@@ -257,8 +281,10 @@ TEST_F(HighScoreFileTest, TheGameOverSavesABetterScore) {
     EXPECT_EQ(Content(), " 2500 \r\n");
 }
 
-// A file longer than the 4 KiB read window is not a highscore line: it is
-// damaged, read as nothing and left as it is.
+// The loader reads the first 4 KiB of the file and no more. The first item,
+// with the blanks before it, must end inside that window; whatever follows
+// it is ignored at any length. An item that runs past the window, or junk,
+// is damaged: read as nothing, and the file is left as it is.
 struct Window {
     const char* name;
     std::string content;
@@ -266,21 +292,59 @@ struct Window {
 };
 class ReadWindowTest : public HighScoreFileTest, public ::testing::WithParamInterface<Window> {};
 
-TEST_P(ReadWindowTest, LongerThanTheWindowIsDamaged) {
+TEST_P(ReadWindowTest, TheFirstItemMustEndInsideTheWindow) {
     Write(GetParam().content);
     persist::LoadHighScore(w.Sys, w.S.HighScore);
     EXPECT_EQ(w.S.HighScore, GetParam().value);
     EXPECT_EQ(Content(), GetParam().content);
 }
 
+// n copies of the line written for 99.
+std::string Lines(size_t n) {
+    std::string out;
+    for (size_t i = 0; i < n; ++i) out += " 99 \r\n";
+    return out;
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Sizes, ReadWindowTest,
-    ::testing::Values(Window{"NumberCutByTheWindow", std::string(4094, ' ') + "1234", 0},
-                      Window{"NumberEndingAtTheWindow", std::string(4092, ' ') + "1234", 1234},
-                      Window{"OneByteOver", std::string(4092, ' ') + "1234\n", 0},
-                      Window{"LineThenPadding", " 77 \r\n" + std::string(5000, 'x'), 0},
-                      Window{"LineThenPaddingToTheWindow", " 77 \r\n" + std::string(4090, 'x'), 77}),
+    ::testing::Values(
+        Window{"NumberEndingAtTheWindow", std::string(4092, ' ') + "1234", 1234},
+        Window{"NumberEndingAtTheWindowThenALineEnd", std::string(4092, ' ') + "1234\n", 1234},
+        Window{"NumberEndingAtTheWindowThenLines", std::string(4092, ' ') + "1234\r\n" + Lines(2000), 1234},
+        Window{"NumberEndingAtTheWindowThenAComma", std::string(4092, ' ') + "1234,5\r\n", 1234},
+        Window{"NumberOneBytePastTheWindow", std::string(4093, ' ') + "1234", 0},
+        Window{"NumberOneBytePastTheWindowThenALineEnd", std::string(4093, ' ') + "1234\r\n", 0},
+        Window{"NumberCutByTheWindow", std::string(4094, ' ') + "1234", 0},
+        Window{"BlanksFillTheWindow", std::string(5000, ' ') + "42\r\n", 0},
+        Window{"LineThenPaddingToTheWindow", " 77 \r\n" + std::string(4090, 'x'), 77},
+        Window{"LineThenPaddingPastTheWindow", " 77 \r\n" + std::string(5000, 'x'), 77},
+        Window{"LineThenAMegabyteOfLines", " 42 \r\n" + Lines(180000), 42},
+        Window{"DigitsRunningPastTheWindow", "1" + std::string(5000, '0') + "\r\n", 0},
+        Window{"JunkThenLines", "x42 \r\n" + Lines(2000), 0},
+        Window{"Binary",
+               "\x7f"
+               "ELF" +
+                   std::string(10000, '\0'),
+               0}),
     [](const ::testing::TestParamInfo<Window>& info) { return info.param.name; });
+
+TEST_F(HighScoreFileTest, AFifoNamedHighscoreIsNotWaitedOnNorTouched) {
+    ASSERT_EQ(::mkfifo(File().c_str(), 0644), 0);
+    persist::LoadHighScore(w.Sys, w.S.HighScore);  // no writer: opening it would wait for ever
+    EXPECT_EQ(w.S.HighScore, 0);
+    EXPECT_TRUE(fs::is_fifo(File()));
+}
+
+TEST_F(HighScoreFileTest, AnUnreadableFileIsNotReadNorTouched) {
+    if (::geteuid() == 0) GTEST_SKIP() << "permission bits do not hold back root";
+    Write(" 42 \r\n");
+    fs::permissions(File(), fs::perms::none);
+    persist::LoadHighScore(w.Sys, w.S.HighScore);
+    EXPECT_EQ(w.S.HighScore, 0);
+    fs::permissions(File(), fs::perms::owner_read | fs::perms::owner_write);
+    EXPECT_EQ(Content(), " 42 \r\n");
+}
 
 TEST_F(HighScoreFileTest, SavingLeavesTheUmaskAloneAndHonoursIt) {
     const mode_t before = SetMask(027);

@@ -6,8 +6,10 @@
 
 #include <gtest/gtest.h>
 
+#include <pthread.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <chrono>
 #include <csignal>
 #include <cstdio>
@@ -94,6 +96,36 @@ TEST_P(EndSignalTest, AfterTheBoxTheSignalGoesToTheLoopsAgain) {
             ::_exit(3);
         },
         ::testing::ExitedWithCode(0), "^$");
+}
+
+// The kernel hands a signal for the process to any thread that does not
+// block it: SDL's audio thread, the music worker. The loops on the game
+// thread must see it all the same (and, under ThreadSanitizer, without a
+// race between the handler on that thread and the game thread).
+TEST_P(EndSignalTest, OneCaughtOnAnotherThreadReachesTheLoops) {
+    const int sig = GetParam();
+    EXPECT_EXIT(
+        {
+            platform::CatchEndSignals();
+            std::atomic<bool> done{false};
+            std::thread other([&] {
+                while (!done) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            });
+            ::pthread_kill(other.native_handle(), sig);
+            int code = 3;
+            for (int i = 0; i < 5000 && code == 3; ++i) {
+                try {
+                    platform::ThrowIfEndSignal();
+                } catch (const platform::EndSignal& e) {
+                    code = e.Signal == sig ? 0 : 2;
+                }
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            }
+            done = true;
+            other.join();
+            ::_exit(code);
+        },
+        ::testing::ExitedWithCode(0), "");
 }
 
 INSTANTIATE_TEST_SUITE_P(Signals, EndSignalTest, ::testing::Values(SIGTERM, SIGINT, SIGHUP),

@@ -21,6 +21,14 @@ void SetPair(Entry& sprite, Entry& mask, platform::Image picture) {
 
 platform::Image PaintFirstStrip() { return art::PaintStarfield1(); }
 
+std::future<std::pair<SpriteStore, WindowArt>> PaintAllAside() {
+    std::future<platform::Image> strip = std::async(std::launch::async, PaintFirstStrip);
+    return std::async(std::launch::async, [strip = std::move(strip)]() mutable {
+        WindowArt art = LoadWindowArt();
+        return std::make_pair(LoadSpriteStore(std::move(strip)), std::move(art));
+    });
+}
+
 SpriteStore LoadSpriteStore() {
     return LoadSpriteStore(std::async(std::launch::deferred, art::PaintStarfield1));
 }
