@@ -23,6 +23,7 @@
 #include "platform/sdl_pointer.h"
 #include "platform/sdl_report.h"
 #include "platform/sdl_text.h"
+#include "platform/sdl_wayland.h"
 #include "platform/sdl_windows.h"
 
 namespace platform {
@@ -40,7 +41,9 @@ public:
     SdlSystem& operator=(const SdlSystem&) = delete;
 
     // Everything after SDL_Init that the game can survive without.
-    void Start();
+    // globalPlaces: the window system puts windows where the program says
+    // (X11), rather than where it likes (Wayland).
+    void Start(bool globalPlaces);
 
     // --- windows -------------------------------------------------------
     void AddForm(Form& form) override { windows_.Add(form); }
@@ -126,11 +129,11 @@ SdlSystem::~SdlSystem() {
     SDL_Quit();
 }
 
-void SdlSystem::Start() {
+void SdlSystem::Start(bool globalPlaces) {
     // Pointer movement is of no interest; clicks are.
     SDL_EventState(SDL_MOUSEMOTION, SDL_IGNORE);
     keys_.Start();
-    windows_.Start();
+    windows_.Start(globalPlaces);
 
     std::string error;
     if (!text_.Open(&error)) std::fprintf(stderr, "%s\n", error.c_str());
@@ -345,6 +348,9 @@ std::unique_ptr<System> CreateSdlSystem(std::string* error, bool allowHeadless) 
     if (x11 && !std::getenv("WAYLAND_DISPLAY") && !std::getenv("SDL_VIDEODRIVER"))
         SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11");
     SDL_SetHint(SDL_HINT_APP_NAME, "Kometrix");
+    // Every window of ours is borderless: on Wayland no decoration library
+    // need be loaded (it only complains when it finds no plugin).
+    SDL_SetHint(SDL_HINT_VIDEO_WAYLAND_ALLOW_LIBDECOR, "0");
     // SDL would turn SIGTERM and SIGINT into a quit event, which the game
     // could not tell from the window's close; the game catches them itself.
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
@@ -354,6 +360,21 @@ std::unique_ptr<System> CreateSdlSystem(std::string* error, bool allowHeadless) 
     // docks and task bars put the game under its launcher's icon. SDL reads
     // it from the environment only; a class the player set stays.
     setenv("SDL_VIDEO_X11_WMCLASS", "kometrix", 0);
+
+    // SDL would crash on a Wayland compositor without a seat: take its X
+    // display instead where there is one, or say why the game cannot run.
+    if (WaylandChosen(std::getenv("SDL_VIDEODRIVER"), x11, std::getenv("WAYLAND_DISPLAY")) &&
+        ProbeWaylandSeat() == WaylandSeat::Missing) {
+        if (!x11) {
+            *error = "kometrix: the Wayland display offers no keyboard and no pointer (no seat)";
+            return nullptr;
+        }
+        std::fprintf(stderr,
+                     "kometrix: the Wayland display offers no keyboard and no pointer (no seat); "
+                     "playing on the X display %s\n",
+                     x11);
+        SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, "x11", SDL_HINT_OVERRIDE);
+    }
 
     const std::string cannotOpen =
         std::string("kometrix: cannot open the display") + (x11 ? std::string(" ") + x11 : "");
@@ -376,6 +397,15 @@ std::unique_ptr<System> CreateSdlSystem(std::string* error, bool allowHeadless) 
         *error = x11 ? cannotOpen : "kometrix: no display found (is DISPLAY set?)";
         return nullptr;
     }
+    // Wayland gives SDL no framebuffer of its own: window surfaces go
+    // through a texture there. Nor does it let a program place its windows.
+    const bool wayland = std::strcmp(SDL_GetCurrentVideoDriver(), "wayland") == 0;
+    if (wayland) {
+        SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "1");
+        std::fprintf(stderr,
+                     "kometrix: on Wayland the compositor places the windows; the menu may stand apart "
+                     "from the game window\n");
+    }
     // Whole-pixel scaling for big screens, chosen once from the desktop's
     // resolution and the display's size (or the player's KOMETRIX_SCALE).
     SDL_DisplayMode mode{};
@@ -384,7 +414,7 @@ std::unique_ptr<System> CreateSdlSystem(std::string* error, bool allowHeadless) 
     if (!scale.Warning.empty()) std::fprintf(stderr, "%s\n", scale.Warning.c_str());
 
     auto system = std::make_unique<SdlSystem>(scale.Scale);
-    system->Start();
+    system->Start(!wayland);
     return system;
 }
 

@@ -9,7 +9,8 @@
 
 namespace platform {
 
-void SdlWindows::Start() {
+void SdlWindows::Start(bool globalPlaces) {
+    globalPlaces_ = globalPlaces;
     SDL_AddEventWatch(&SdlWindows::WatchSizes, this);
     watching_ = true;
 }
@@ -65,7 +66,10 @@ void SdlWindows::Add(Form& form) {
     // Menu windows are pop-ups: placed exactly where we say, kept out of the
     // task list, and not given the focus by a window manager on their own.
     Uint32 flags = SDL_WINDOW_HIDDEN | SDL_WINDOW_BORDERLESS;
-    if (!w->main) flags |= SDL_WINDOW_SKIP_TASKBAR | SDL_WINDOW_POPUP_MENU;
+    // On Wayland a pop-up needs a parent under the pointer at the moment it
+    // is shown (SDL 2.26 crashes without one): the menus are plain windows
+    // there.
+    if (!w->main) flags |= SDL_WINDOW_SKIP_TASKBAR | (globalPlaces_ ? SDL_WINDOW_POPUP_MENU : 0);
     w->sdl = SDL_CreateWindow(form.Caption.c_str(), w->x, w->y, std::max(1, form.Width() * scale_.S),
                               std::max(1, form.Height() * scale_.S), flags);
     if (!w->sdl) {

@@ -47,8 +47,9 @@ public:
     SdlWindows& operator=(const SdlWindows&) = delete;
 
     // Watches for size changes (after SDL_Init); Close lets go of the watch
-    // and every window (before SDL_Quit).
-    void Start();
+    // and every window (before SDL_Quit). globalPlaces: the window system
+    // puts a window where the program says (X11, not Wayland).
+    void Start(bool globalPlaces);
     void Close();
 
     // Creates the window of a form, hidden.
@@ -98,6 +99,7 @@ private:
     std::vector<SdlWindow*> activation_;  // most recently activated last
     Image scratch_;                       // a scaled picture on its way to a surface of another format
     bool watching_ = false;
+    bool globalPlaces_ = true;
     bool reportedSurface_ = false, reportedUpdate_ = false, reportedDisplay_ = false;
 };
 
