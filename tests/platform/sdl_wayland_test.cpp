@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 
 namespace {
@@ -16,6 +17,8 @@ struct DriverCase {
     const char* wayland;
     bool chosen;
 };
+
+void PrintTo(const DriverCase& c, std::ostream* os) { *os << c.name; }
 
 class WaylandChosenTest : public ::testing::TestWithParam<DriverCase> {};
 
