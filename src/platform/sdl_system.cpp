@@ -25,6 +25,7 @@
 #include "platform/sdl_text.h"
 #include "platform/sdl_wayland.h"
 #include "platform/sdl_windows.h"
+#include "platform/sdl_x11_windows.h"
 
 namespace platform {
 
@@ -253,6 +254,15 @@ void SdlSystem::WindowEvent(const SDL_WindowEvent& e, bool& closing) {
     switch (e.event) {
         case SDL_WINDOWEVENT_CLOSE:
             if (w->main) closing = true;
+            break;
+        case SDL_WINDOWEVENT_MOVED:
+            // Where the game window really is (a window manager placed it,
+            // or the player moved it): the menu is placed from it.
+            if (w->main) {
+                int x = e.data1, y = e.data2;
+                X11WindowPlace(w->sdl, &x, &y);
+                windows_.Moved(*w, x, y);
+            }
             break;
         case SDL_WINDOWEVENT_EXPOSED:
         case SDL_WINDOWEVENT_SIZE_CHANGED: w->pending.Add(w->Whole()); break;

@@ -99,7 +99,6 @@ void SdlWindows::Add(Form& form) {
     windows_.push_back(std::move(w));
 }
 
-// Window positions live here and are never read back from the window system.
 bool SdlWindows::Move(SdlWindow& w) {
     const int x = scale_.ScreenFromTwips(w.form->Left), y = scale_.ScreenFromTwips(w.form->Top);
     if (x == w.x && y == w.y) return false;
@@ -107,6 +106,17 @@ bool SdlWindows::Move(SdlWindow& w) {
     w.y = y;
     if (w.sdl) SDL_SetWindowPosition(w.sdl, x, y);
     return true;
+}
+
+// No round trip of our own: SDL reports a move with the events it reads
+// anyway. Twips and screen pixels convert back exactly (at any scale below
+// 15), so the window is not sent to where it already is.
+void SdlWindows::Moved(SdlWindow& w, int x, int y) {
+    if (x == w.x && y == w.y) return;
+    w.x = x;
+    w.y = y;
+    w.form->Left = static_cast<float>(scale_.TwipsFromScreen(x));
+    w.form->Top = static_cast<float>(scale_.TwipsFromScreen(y));
 }
 
 void SdlWindows::Reveal(SdlWindow& w) {
