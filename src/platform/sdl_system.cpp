@@ -42,9 +42,7 @@ public:
     SdlSystem& operator=(const SdlSystem&) = delete;
 
     // Everything after SDL_Init that the game can survive without.
-    // globalPlaces: the window system puts windows where the program says
-    // (X11), rather than where it likes (Wayland).
-    void Start(bool globalPlaces);
+    void Start();
 
     // --- windows -------------------------------------------------------
     void AddForm(Form& form) override { windows_.Add(form); }
@@ -130,11 +128,11 @@ SdlSystem::~SdlSystem() {
     SDL_Quit();
 }
 
-void SdlSystem::Start(bool globalPlaces) {
+void SdlSystem::Start() {
     // Pointer movement is of no interest; clicks are.
     SDL_EventState(SDL_MOUSEMOTION, SDL_IGNORE);
     keys_.Start();
-    windows_.Start(globalPlaces);
+    windows_.Start();
 
     std::string error;
     if (!text_.Open(&error)) std::fprintf(stderr, "%s\n", error.c_str());
@@ -255,15 +253,23 @@ void SdlSystem::WindowEvent(const SDL_WindowEvent& e, bool& closing) {
         case SDL_WINDOWEVENT_CLOSE:
             if (w->main) closing = true;
             break;
-        case SDL_WINDOWEVENT_MOVED:
-            // Where the game window really is (a window manager placed it,
-            // or the player moved it): the menu is placed from it.
-            if (w->main) {
-                int x = e.data1, y = e.data2;
-                X11WindowPlace(w->sdl, &x, &y);
-                windows_.Moved(*w, x, y);
+        case SDL_WINDOWEVENT_MOVED: {
+            // Where the window really is, from the X server where there is
+            // one. SDL's own record can be off under a reparenting window
+            // manager (see sdl_x11_windows.h), and SDL holds the pointer by
+            // that record: set it right (the window stays where it is).
+            int x = e.data1, y = e.data2;
+            if (X11WindowPlace(w->sdl, &x, &y)) {
+                int sx = 0, sy = 0;
+                SDL_GetWindowPosition(w->sdl, &sx, &sy);
+                if (sx != x || sy != y) SDL_SetWindowPosition(w->sdl, x, y);
             }
+            // The game window's real place (a window manager's choice, the
+            // player's drag) is where the menu is placed from.
+            if (w->main) windows_.Moved(*w, x, y);
+            pointer_.Moved(*w);
             break;
+        }
         case SDL_WINDOWEVENT_EXPOSED:
         case SDL_WINDOWEVENT_SIZE_CHANGED: w->pending.Add(w->Whole()); break;
         case SDL_WINDOWEVENT_FOCUS_GAINED:
@@ -424,7 +430,7 @@ std::unique_ptr<System> CreateSdlSystem(std::string* error, bool allowHeadless) 
     if (!scale.Warning.empty()) std::fprintf(stderr, "%s\n", scale.Warning.c_str());
 
     auto system = std::make_unique<SdlSystem>(scale.Scale);
-    system->Start(!wayland);
+    system->Start();
     return system;
 }
 

@@ -9,8 +9,7 @@
 
 namespace platform {
 
-void SdlWindows::Start(bool globalPlaces) {
-    globalPlaces_ = globalPlaces;
+void SdlWindows::Start() {
     SDL_AddEventWatch(&SdlWindows::WatchSizes, this);
     watching_ = true;
 }
@@ -63,13 +62,15 @@ void SdlWindows::Add(Form& form) {
     w->x = scale_.ScreenFromTwips(form.Left);
     w->y = scale_.ScreenFromTwips(form.Top);
 
-    // Menu windows are pop-ups: placed exactly where we say, kept out of the
-    // task list, and not given the focus by a window manager on their own.
+    // Menu windows stay up for minutes: they are managed windows (a
+    // window manager stacks them and a dialog above them, and gives them
+    // the focus), undecorated, of the utility kind, kept out of the task
+    // list, and transient for the game window, which keeps them in front of
+    // it. Not SDL's pop-up menus: those are override-redirect on X11, beyond
+    // any window manager, and on Wayland need a parent under the pointer
+    // (SDL 2.26 crashes without one). docs/desktops.md says more.
     Uint32 flags = SDL_WINDOW_HIDDEN | SDL_WINDOW_BORDERLESS;
-    // On Wayland a pop-up needs a parent under the pointer at the moment it
-    // is shown (SDL 2.26 crashes without one): the menus are plain windows
-    // there.
-    if (!w->main) flags |= SDL_WINDOW_SKIP_TASKBAR | (globalPlaces_ ? SDL_WINDOW_POPUP_MENU : 0);
+    if (!w->main) flags |= SDL_WINDOW_SKIP_TASKBAR | SDL_WINDOW_UTILITY;
     w->sdl = SDL_CreateWindow(form.Caption.c_str(), w->x, w->y, std::max(1, form.Width() * scale_.S),
                               std::max(1, form.Height() * scale_.S), flags);
     if (!w->sdl) {
@@ -78,6 +79,11 @@ void SdlWindows::Add(Form& form) {
     } else {
         w->id = SDL_GetWindowID(w->sdl);
         AttachX11Keys(w->sdl);
+        // On X11 and Wayland this names the parent only (WM_TRANSIENT_FOR,
+        // xdg_toplevel.set_parent); nothing is held modal.
+        if (!w->main && !windows_.empty() && windows_.front()->sdl &&
+            SDL_SetWindowModalFor(w->sdl, windows_.front()->sdl) != 0)
+            ReportOnce(reportedTransient_, "cannot keep the menus in front of the game window");
         const Image* icon = form.Icon;
         if (w->main && icon && !icon->Empty()) {
             // SDL copies the icon from a surface of its own making.

@@ -3,10 +3,12 @@
 // Every form becomes a borderless window of the form's inner size (times the
 // scale), placed where the form's Left/Top (twips) say. Where the window
 // system put the game window instead (a window manager's choice, the
-// player's move) comes back with its events and becomes the form's place. The first form added is the game
-// window; every later one a menu window that floats above it and stays out of the task list. A window at
-// scale 1 is composed straight onto its SDL surface; otherwise into a picture of its own, enlarged onto the
-// surface. The pictures the game lends (the playfield) may live in the surface itself.
+// player's move) comes back with its events and becomes the form's place.
+// The first form added is the game window; every later one a menu window,
+// transient for it, that floats above it and stays out of the task list. A
+// window at scale 1 is composed straight onto its SDL surface; otherwise
+// into a picture of its own, enlarged onto the surface. The pictures the
+// game lends (the playfield) may live in the surface itself.
 #pragma once
 
 #include <SDL2/SDL.h>
@@ -47,9 +49,8 @@ public:
     SdlWindows& operator=(const SdlWindows&) = delete;
 
     // Watches for size changes (after SDL_Init); Close lets go of the watch
-    // and every window (before SDL_Quit). globalPlaces: the window system
-    // puts a window where the program says (X11, not Wayland).
-    void Start(bool globalPlaces);
+    // and every window (before SDL_Quit).
+    void Start();
     void Close();
 
     // Creates the window of a form, hidden.
@@ -102,8 +103,8 @@ private:
     std::vector<SdlWindow*> activation_;  // most recently activated last
     Image scratch_;                       // a scaled picture on its way to a surface of another format
     bool watching_ = false;
-    bool globalPlaces_ = true;
     bool reportedSurface_ = false, reportedUpdate_ = false, reportedDisplay_ = false;
+    bool reportedTransient_ = false;
 };
 
 }  // namespace platform

@@ -2,8 +2,9 @@
 // place from each ConfigureNotify it reads, against the window's parent as
 // it is when the event is read: an event from before a window manager took
 // the window into its frame is added to the frame's place once more (the
-// game window reported at twice its place under openbox). One question to
-// the server when SDL reports a move, never once a pass.
+// game window reported at twice its place under openbox), and SDL holds the
+// pointer in a window by that record. One question to the server when SDL
+// reports a move, never once a pass.
 #pragma once
 
 struct SDL_Window;
