@@ -60,6 +60,15 @@ def window_manager():
     return wm or None
 
 
+# How each window manager is started on an X server of the tests.
+WINDOW_MANAGERS = {
+    "openbox": ["openbox", "--sm-disable"],
+    "xfwm4": ["dbus-run-session", "--", "xfwm4", "--compositor=off", "--sm-client-disable"],
+    "mutter": ["dbus-run-session", "--", "mutter", "--x11", "--replace"],
+    "kwin": ["dbus-run-session", "--", "kwin_x11", "--replace"],
+}
+
+
 class Xvfb:
     """A private X server on the first free display (its number is
     reported by Xvfb itself), with keyboard auto-repeat on and, when
@@ -70,6 +79,7 @@ class Xvfb:
 
     def __init__(self, extra_args=(), screen="1280x1024", dpi=None, resources=None, wm=None):
         self.wm_proc = None
+        self.wm_runtime = None
         r, w = os.pipe()
         dpi_args = ["-dpi", str(dpi)] if dpi else []
         # An X server resets when its last client leaves, and the reset
@@ -118,11 +128,19 @@ class Xvfb:
     def start_wm(self, wm, env):
         """Starts the window manager and waits until it manages the screen
         (it names its check window on the root)."""
-        cmd = {"openbox": ["openbox", "--sm-disable"]}.get(wm, [wm])
+        cmd = WINDOW_MANAGERS.get(wm, [wm])
+        wm_env = dict(env)
+        if cmd[0] == "dbus-run-session":
+            # The desktops' managers want a session bus and a runtime
+            # folder of their own (mode 0700).
+            self.wm_runtime = tempfile.mkdtemp(prefix="kometrix-wm-")
+            os.chmod(self.wm_runtime, 0o700)
+            wm_env["XDG_RUNTIME_DIR"] = self.wm_runtime
         self.wm_log = tempfile.TemporaryFile()
-        self.wm_proc = subprocess.Popen(cmd, env=env, stdin=subprocess.DEVNULL,
-                                        stdout=subprocess.DEVNULL, stderr=self.wm_log)
-        deadline = time.time() + 15
+        self.wm_proc = subprocess.Popen(cmd, env=wm_env, stdin=subprocess.DEVNULL,
+                                        stdout=subprocess.DEVNULL, stderr=self.wm_log,
+                                        start_new_session=True)
+        deadline = time.time() + 30
         while time.time() < deadline:
             if self.wm_proc.poll() is not None:
                 self.wm_log.seek(0)
@@ -132,17 +150,23 @@ class Xvfb:
             if "window id" in r.stdout:
                 return
             time.sleep(0.05)
-        self.wm_proc.kill()
+        os.killpg(self.wm_proc.pid, signal.SIGKILL)
         self.wm_proc.wait(5)
         raise E2EError("the window manager %s did not start" % wm)
 
     def stop(self):
         if self.wm_proc and self.wm_proc.poll() is None:
-            self.wm_proc.terminate()
+            # The manager and what it started (the session bus): its group.
             try:
+                os.killpg(self.wm_proc.pid, signal.SIGTERM)
                 self.wm_proc.wait(5)
-            except subprocess.TimeoutExpired:
-                self.wm_proc.kill()
+            except (subprocess.TimeoutExpired, ProcessLookupError):
+                try:
+                    os.killpg(self.wm_proc.pid, signal.SIGKILL)
+                except ProcessLookupError:
+                    pass
+        if getattr(self, "wm_runtime", None):
+            shutil.rmtree(self.wm_runtime, ignore_errors=True)
         if self.proc.poll() is None:
             self.proc.terminate()
             try:
