@@ -127,7 +127,13 @@ void SdlWindows::Moved(SdlWindow& w, int x, int y) {
 
 void SdlWindows::Reveal(SdlWindow& w) {
     w.shown = true;
-    if (w.sdl) SDL_ShowWindow(w.sdl);
+    if (w.sdl) {
+        SDL_ShowWindow(w.sdl);
+        // A window manager may map a page below its sibling (mutter puts
+        // the options page under the main menu, both transient for the game
+        // window): a page shown is a page in front.
+        SDL_RaiseWindow(w.sdl);
+    }
     // A shown window becomes the active one, as a freshly shown form is.
     Activate(&w);
     ApplyFocus();

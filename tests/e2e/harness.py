@@ -248,13 +248,18 @@ class Game:
 
     def check_managed(self):
         """Under a window manager, the game window is really managed: the
-        manager has put it into a frame of its own."""
+        manager has put it into a frame of its own, or (mutter leaves an
+        undecorated window unframed) lists it among its clients."""
         if not self.xvfb or not self.xvfb.wm_proc:
             return
         deadline = time.time() + 5
         while True:
             out = self.x("xwininfo", "-children", "-id", str(self.game_window)).stdout
             if "Parent window id:" in out and "(the root window)" not in out.split("Parent window id:")[1].splitlines()[0]:
+                return
+            clients = self.x("xprop", "-root", "_NET_CLIENT_LIST", check=False).stdout
+            if "#" in clients and int(self.game_window) in [
+                    int(v.strip(), 16) for v in clients.split("#", 1)[1].split(",")]:
                 return
             if time.time() > deadline:
                 raise E2EError("the window manager did not take the game window into a frame")
