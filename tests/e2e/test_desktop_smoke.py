@@ -22,6 +22,8 @@ OPT_BACK = (110, 208, 95, 29)     # Form4 Label2 "Zurueck"
 def expect_in_front(g, upper, lower, what):
     order = stacking(g)
     if order is None:
+        if g.xvfb.wm_proc:
+            raise E2EError("%s: the window manager sets no _NET_CLIENT_LIST_STACKING" % what)
         return
     if int(upper) not in order or int(lower) not in order:
         raise E2EError("%s: not both managed: %s" % (what, order))
