@@ -80,10 +80,11 @@ void SdlWindows::Add(Form& form) {
         w->id = SDL_GetWindowID(w->sdl);
         AttachX11Keys(w->sdl);
         // On X11 and Wayland this names the parent only (WM_TRANSIENT_FOR,
-        // xdg_toplevel.set_parent); nothing is held modal.
-        if (!w->main && !windows_.empty() && windows_.front()->sdl &&
-            SDL_SetWindowModalFor(w->sdl, windows_.front()->sdl) != 0)
-            ReportOnce(reportedTransient_, "cannot keep the menus in front of the game window");
+        // xdg_toplevel.set_parent); nothing is held modal. On X11 before the
+        // window is first mapped, as window managers read it then; Wayland
+        // takes it only for shown windows: again when shown.
+        if (!w->main && !windows_.empty() && windows_.front()->sdl)
+            w->parentPending = SDL_SetWindowModalFor(w->sdl, windows_.front()->sdl) != 0;
         const Image* icon = form.Icon;
         if (w->main && icon && !icon->Empty()) {
             // SDL copies the icon from a surface of its own making.
@@ -129,6 +130,11 @@ void SdlWindows::Reveal(SdlWindow& w) {
     w.shown = true;
     if (w.sdl) {
         SDL_ShowWindow(w.sdl);
+        if (w.parentPending && !windows_.empty() && windows_.front()->shown) {
+            w.parentPending = false;
+            if (SDL_SetWindowModalFor(w.sdl, windows_.front()->sdl) != 0)
+                ReportOnce(reportedTransient_, "cannot keep the menus in front of the game window");
+        }
         // A window manager may map a page below its sibling (mutter puts
         // the options page under the main menu, both transient for the game
         // window): a page shown is a page in front.

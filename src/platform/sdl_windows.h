@@ -30,7 +30,8 @@ struct SdlWindow {
     Uint32 id = 0;
     bool main = false;  // the game window
     bool shown = false;
-    int x = 0, y = 0;  // the place last set, screen pixels
+    bool parentPending = false;  // a menu not yet transient for the game window
+    int x = 0, y = 0;            // the place last set, screen pixels
     // The composed picture, the form's inner size (layout pixels), when it
     // cannot be composed on the window's own surface (a scaled window, or a
     // surface of another pixel format); empty otherwise.
