@@ -37,6 +37,11 @@ std::vector<Event> FakeSystem::PollEvents() {
     ++PolledBatches;
     if (MaxPolls > 0 && PolledBatches > MaxPolls)
         throw std::runtime_error("more than " + std::to_string(MaxPolls) + " polls");
+    for (const Move& m : moves_) {
+        m.form->Left = m.left;
+        m.form->Top = m.top;
+    }
+    moves_.clear();
     std::vector<Arrival> arrived;
     if (!batches_.empty()) {
         for (const Event& e : batches_.front()) arrived.push_back(Arrival{e});

@@ -22,6 +22,10 @@ public:
     void QueueKey(int vk, bool down) {
         QueueEvents({Event{down ? Event::Kind::KeyDown : Event::Kind::KeyUp, vk}});
     }
+    // The window system moves a form's window (a window manager's choice,
+    // the player's drag): the form's place follows with the next
+    // PollEvents, as the real platform's does.
+    void MoveWindow(Form& form, float left, float top) { moves_.push_back(Move{&form, left, top}); }
     // Keys that GetAsyncKeyState reports down (held) and one-shot presses.
     void HoldKey(int vk, bool held) {
         if (held)
@@ -169,7 +173,12 @@ private:
     };
     void StrokeEvents(long poll, std::vector<Arrival>& out);
 
+    struct Move {
+        Form* form;
+        float left, top;  // twips
+    };
     std::deque<std::vector<Event>> batches_;
+    std::vector<Move> moves_;
     std::set<int> held_, latched_;
     std::set<int> ignored_;  // held from before ForgetKeyPress: up until released
     std::vector<Stroke> strokes_;

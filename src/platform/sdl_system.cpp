@@ -23,7 +23,9 @@
 #include "platform/sdl_pointer.h"
 #include "platform/sdl_report.h"
 #include "platform/sdl_text.h"
+#include "platform/sdl_wayland.h"
 #include "platform/sdl_windows.h"
+#include "platform/sdl_x11_windows.h"
 
 namespace platform {
 
@@ -251,6 +253,23 @@ void SdlSystem::WindowEvent(const SDL_WindowEvent& e, bool& closing) {
         case SDL_WINDOWEVENT_CLOSE:
             if (w->main) closing = true;
             break;
+        case SDL_WINDOWEVENT_MOVED: {
+            // Where the window really is, from the X server where there is
+            // one. SDL's own record can be off under a reparenting window
+            // manager (see sdl_x11_windows.h), and SDL holds the pointer by
+            // that record: set it right (the window stays where it is).
+            int x = e.data1, y = e.data2;
+            if (X11WindowPlace(w->sdl, &x, &y)) {
+                int sx = 0, sy = 0;
+                SDL_GetWindowPosition(w->sdl, &sx, &sy);
+                if (sx != x || sy != y) SDL_SetWindowPosition(w->sdl, x, y);
+            }
+            // The game window's real place (a window manager's choice, the
+            // player's drag) is where the menu is placed from.
+            if (w->main) windows_.Moved(*w, x, y);
+            pointer_.Moved(*w);
+            break;
+        }
         case SDL_WINDOWEVENT_EXPOSED:
         case SDL_WINDOWEVENT_SIZE_CHANGED: w->pending.Add(w->Whole()); break;
         case SDL_WINDOWEVENT_FOCUS_GAINED:
@@ -346,6 +365,9 @@ std::unique_ptr<System> CreateSdlSystem(std::string* error, bool allowHeadless) 
     if (x11 && !std::getenv("WAYLAND_DISPLAY") && !std::getenv("SDL_VIDEODRIVER"))
         SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11");
     SDL_SetHint(SDL_HINT_APP_NAME, "Kometrix");
+    // Every window of ours is borderless: on Wayland no decoration library
+    // need be loaded (it only complains when it finds no plugin).
+    SDL_SetHint(SDL_HINT_VIDEO_WAYLAND_ALLOW_LIBDECOR, "0");
     // SDL would turn SIGTERM and SIGINT into a quit event, which the game
     // could not tell from the window's close; the game catches them itself.
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
@@ -355,6 +377,21 @@ std::unique_ptr<System> CreateSdlSystem(std::string* error, bool allowHeadless) 
     // docks and task bars put the game under its launcher's icon. SDL reads
     // it from the environment only; a class the player set stays.
     setenv("SDL_VIDEO_X11_WMCLASS", "kometrix", 0);
+
+    // SDL would crash on a Wayland compositor without a seat: take its X
+    // display instead where there is one, or say why the game cannot run.
+    if (WaylandChosen(std::getenv("SDL_VIDEODRIVER"), x11, std::getenv("WAYLAND_DISPLAY")) &&
+        ProbeWaylandSeat() == WaylandSeat::Missing) {
+        if (!x11) {
+            *error = "kometrix: the Wayland display offers no keyboard and no pointer (no seat)";
+            return nullptr;
+        }
+        std::fprintf(stderr,
+                     "kometrix: the Wayland display offers no keyboard and no pointer (no seat); "
+                     "playing on the X display %s\n",
+                     x11);
+        SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, "x11", SDL_HINT_OVERRIDE);
+    }
 
     const std::string cannotOpen =
         std::string("kometrix: cannot open the display") + (x11 ? std::string(" ") + x11 : "");
@@ -376,6 +413,15 @@ std::unique_ptr<System> CreateSdlSystem(std::string* error, bool allowHeadless) 
         SDL_Quit();
         *error = x11 ? cannotOpen : "kometrix: no display found (is DISPLAY set?)";
         return nullptr;
+    }
+    // Wayland gives SDL no framebuffer of its own: window surfaces go
+    // through a texture there. Nor does it let a program place its windows.
+    const bool wayland = std::strcmp(SDL_GetCurrentVideoDriver(), "wayland") == 0;
+    if (wayland) {
+        SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "1");
+        std::fprintf(stderr,
+                     "kometrix: on Wayland the compositor places the windows; the menu may stand apart "
+                     "from the game window\n");
     }
     // From here on a broken connection to the display ends the program
     // after the last save.

@@ -62,10 +62,15 @@ void SdlWindows::Add(Form& form) {
     w->x = scale_.ScreenFromTwips(form.Left);
     w->y = scale_.ScreenFromTwips(form.Top);
 
-    // Menu windows are pop-ups: placed exactly where we say, kept out of the
-    // task list, and not given the focus by a window manager on their own.
+    // Menu windows stay up for minutes: they are managed windows (a
+    // window manager stacks them and a dialog above them, and gives them
+    // the focus), undecorated, of the utility kind, kept out of the task
+    // list, and transient for the game window, which keeps them in front of
+    // it. Not SDL's pop-up menus: those are override-redirect on X11, beyond
+    // any window manager, and on Wayland need a parent under the pointer
+    // (SDL 2.26 crashes without one). docs/desktops.md says more.
     Uint32 flags = SDL_WINDOW_HIDDEN | SDL_WINDOW_BORDERLESS;
-    if (!w->main) flags |= SDL_WINDOW_SKIP_TASKBAR | SDL_WINDOW_POPUP_MENU;
+    if (!w->main) flags |= SDL_WINDOW_SKIP_TASKBAR | SDL_WINDOW_UTILITY;
     w->sdl = SDL_CreateWindow(form.Caption.c_str(), w->x, w->y, std::max(1, form.Width() * scale_.S),
                               std::max(1, form.Height() * scale_.S), flags);
     if (!w->sdl) {
@@ -74,6 +79,12 @@ void SdlWindows::Add(Form& form) {
     } else {
         w->id = SDL_GetWindowID(w->sdl);
         AttachX11Keys(w->sdl);
+        // On X11 and Wayland this names the parent only (WM_TRANSIENT_FOR,
+        // xdg_toplevel.set_parent); nothing is held modal. On X11 before the
+        // window is first mapped, as window managers read it then; Wayland
+        // takes it only for shown windows: again when shown.
+        if (!w->main && !windows_.empty() && windows_.front()->sdl)
+            w->parentPending = SDL_SetWindowModalFor(w->sdl, windows_.front()->sdl) != 0;
         const Image* icon = form.Icon;
         if (w->main && icon && !icon->Empty()) {
             // SDL copies the icon from a surface of its own making.
@@ -95,7 +106,6 @@ void SdlWindows::Add(Form& form) {
     windows_.push_back(std::move(w));
 }
 
-// Window positions live here and are never read back from the window system.
 bool SdlWindows::Move(SdlWindow& w) {
     const int x = scale_.ScreenFromTwips(w.form->Left), y = scale_.ScreenFromTwips(w.form->Top);
     if (x == w.x && y == w.y) return false;
@@ -105,9 +115,31 @@ bool SdlWindows::Move(SdlWindow& w) {
     return true;
 }
 
+// No round trip of our own: SDL reports a move with the events it reads
+// anyway. Twips and screen pixels convert back exactly (at any scale below
+// 15), so the window is not sent to where it already is.
+void SdlWindows::Moved(SdlWindow& w, int x, int y) {
+    if (x == w.x && y == w.y) return;
+    w.x = x;
+    w.y = y;
+    w.form->Left = static_cast<float>(scale_.TwipsFromScreen(x));
+    w.form->Top = static_cast<float>(scale_.TwipsFromScreen(y));
+}
+
 void SdlWindows::Reveal(SdlWindow& w) {
     w.shown = true;
-    if (w.sdl) SDL_ShowWindow(w.sdl);
+    if (w.sdl) {
+        SDL_ShowWindow(w.sdl);
+        if (w.parentPending && !windows_.empty() && windows_.front()->shown) {
+            w.parentPending = false;
+            if (SDL_SetWindowModalFor(w.sdl, windows_.front()->sdl) != 0)
+                ReportOnce(reportedTransient_, "cannot keep the menus in front of the game window");
+        }
+        // A window manager may map a page below its sibling (mutter puts
+        // the options page under the main menu, both transient for the game
+        // window): a page shown is a page in front.
+        SDL_RaiseWindow(w.sdl);
+    }
     // A shown window becomes the active one, as a freshly shown form is.
     Activate(&w);
     ApplyFocus();

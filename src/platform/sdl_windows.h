@@ -1,9 +1,11 @@
 // The windows of the SDL platform and how pictures reach them.
 //
 // Every form becomes a borderless window of the form's inner size (times the
-// scale), placed where the form's Left/Top (twips) say; positions are set,
-// never read back. The first form added is the game window; every later one
-// a menu window that floats above it and stays out of the task list. A
+// scale), placed where the form's Left/Top (twips) say. Where the window
+// system put the game window instead (a window manager's choice, the
+// player's move) comes back with its events and becomes the form's place.
+// The first form added is the game window; every later one a menu window,
+// transient for it, that floats above it and stays out of the task list. A
 // window at scale 1 is composed straight onto its SDL surface; otherwise
 // into a picture of its own, enlarged onto the surface. The pictures the
 // game lends (the playfield) may live in the surface itself.
@@ -28,7 +30,8 @@ struct SdlWindow {
     Uint32 id = 0;
     bool main = false;  // the game window
     bool shown = false;
-    int x = 0, y = 0;  // the place last set, screen pixels
+    bool parentPending = false;  // a menu not yet transient for the game window
+    int x = 0, y = 0;            // the place last set, screen pixels
     // The composed picture, the form's inner size (layout pixels), when it
     // cannot be composed on the window's own surface (a scaled window, or a
     // surface of another pixel format); empty otherwise.
@@ -55,6 +58,9 @@ public:
     void Add(Form& form);
     // Moves the window to the form's place; true when that changed it.
     bool Move(SdlWindow& w);
+    // The window system reports the window at (x, y), screen pixels: the
+    // form's place follows it.
+    void Moved(SdlWindow& w, int x, int y);
     // Shows a hidden window, makes it the active one and presents all of it.
     void Reveal(SdlWindow& w);
     void Raise(SdlWindow& w);
@@ -99,6 +105,7 @@ private:
     Image scratch_;                       // a scaled picture on its way to a surface of another format
     bool watching_ = false;
     bool reportedSurface_ = false, reportedUpdate_ = false, reportedDisplay_ = false;
+    bool reportedTransient_ = false;
 };
 
 }  // namespace platform

@@ -99,6 +99,22 @@ TEST_F(TitleRunning, TheMenuStandsAThirdOverTheGameWindowsCorner) {
     EXPECT_EQ(released.B, 1024);
 }
 
+TEST_F(TitleRunning, TheMenuFollowsWhereTheGameWindowReallyIs) {
+    // A window manager puts the game window at (32, 32) instead of the
+    // centre it asked for, during the first pass; the second pass places
+    // the menu from there, and so does the confinement.
+    sys.MoveWindow(w.Form1, 480, 480);
+    sys.PressKeyFor(platform::VK_RETURN, 1, 3);
+    app::StartBild(w);
+    EXPECT_EQ(w.Form1.Left, 480);
+    EXPECT_EQ(w.Form3.Left, 480 - 1560);
+    EXPECT_EQ(w.Form3.Top, 480 - 1365);
+    ASSERT_GE(sys.Clips.size(), 2u);
+    const auto confined = sys.Clips[sys.Clips.size() - 2];
+    EXPECT_EQ(confined.L, -72);  // (480 - 1560) / 15
+    EXPECT_EQ(confined.T, -59);  // (480 - 1365) / 15
+}
+
 TEST_F(TitleRunning, LeavingInTheFirstPassOpensNoMusic) {
     LeaveTitleByReturn();
     EXPECT_TRUE(sys.MusicOpened.empty());

@@ -60,6 +60,15 @@ def window_manager():
     return wm or None
 
 
+# How each window manager is started on an X server of the tests.
+WINDOW_MANAGERS = {
+    "openbox": ["openbox", "--sm-disable"],
+    "xfwm4": ["dbus-run-session", "--", "xfwm4", "--compositor=off", "--sm-client-disable"],
+    "mutter": ["dbus-run-session", "--", "mutter", "--x11", "--replace"],
+    "kwin": ["dbus-run-session", "--", "kwin_x11", "--replace"],
+}
+
+
 class Xvfb:
     """A private X server on the first free display (its number is
     reported by Xvfb itself), with keyboard auto-repeat on and, when
@@ -70,6 +79,7 @@ class Xvfb:
 
     def __init__(self, extra_args=(), screen="1280x1024", dpi=None, resources=None, wm=None):
         self.wm_proc = None
+        self.wm_runtime = None
         r, w = os.pipe()
         dpi_args = ["-dpi", str(dpi)] if dpi else []
         # An X server resets when its last client leaves, and the reset
@@ -118,11 +128,19 @@ class Xvfb:
     def start_wm(self, wm, env):
         """Starts the window manager and waits until it manages the screen
         (it names its check window on the root)."""
-        cmd = {"openbox": ["openbox", "--sm-disable"]}.get(wm, [wm])
+        cmd = WINDOW_MANAGERS.get(wm, [wm])
+        wm_env = dict(env)
+        if cmd[0] == "dbus-run-session":
+            # The desktops' managers want a session bus and a runtime
+            # folder of their own (mode 0700).
+            self.wm_runtime = tempfile.mkdtemp(prefix="kometrix-wm-")
+            os.chmod(self.wm_runtime, 0o700)
+            wm_env["XDG_RUNTIME_DIR"] = self.wm_runtime
         self.wm_log = tempfile.TemporaryFile()
-        self.wm_proc = subprocess.Popen(cmd, env=env, stdin=subprocess.DEVNULL,
-                                        stdout=subprocess.DEVNULL, stderr=self.wm_log)
-        deadline = time.time() + 15
+        self.wm_proc = subprocess.Popen(cmd, env=wm_env, stdin=subprocess.DEVNULL,
+                                        stdout=subprocess.DEVNULL, stderr=self.wm_log,
+                                        start_new_session=True)
+        deadline = time.time() + 30
         while time.time() < deadline:
             if self.wm_proc.poll() is not None:
                 self.wm_log.seek(0)
@@ -132,17 +150,23 @@ class Xvfb:
             if "window id" in r.stdout:
                 return
             time.sleep(0.05)
-        self.wm_proc.kill()
+        os.killpg(self.wm_proc.pid, signal.SIGKILL)
         self.wm_proc.wait(5)
         raise E2EError("the window manager %s did not start" % wm)
 
     def stop(self):
         if self.wm_proc and self.wm_proc.poll() is None:
-            self.wm_proc.terminate()
+            # The manager and what it started (the session bus): its group.
             try:
+                os.killpg(self.wm_proc.pid, signal.SIGTERM)
                 self.wm_proc.wait(5)
-            except subprocess.TimeoutExpired:
-                self.wm_proc.kill()
+            except (subprocess.TimeoutExpired, ProcessLookupError):
+                try:
+                    os.killpg(self.wm_proc.pid, signal.SIGKILL)
+                except ProcessLookupError:
+                    pass
+        if getattr(self, "wm_runtime", None):
+            shutil.rmtree(self.wm_runtime, ignore_errors=True)
         if self.proc.poll() is None:
             self.proc.terminate()
             try:
@@ -155,10 +179,13 @@ class Game:
     """One program folder, one X server, one running kometrix."""
 
     def __init__(self, highscore=None, sound=True, audio_driver="disk", extra_env=None,
-                 binary=None, screen="1280x1024", dpi=None, resources=None):
+                 binary=None, screen="1280x1024", dpi=None, resources=None, display_env=None):
+        """display_env, when given, is the display to play on (a
+        compositor's DISPLAY or WAYLAND_DISPLAY, made elsewhere) instead of
+        an Xvfb of the game's own."""
         self.xvfb_args = (screen, dpi, resources)
-        self.xvfb = Xvfb(screen=screen, dpi=dpi, resources=resources)
-        self.wm = window_manager()
+        self.xvfb = None if display_env else Xvfb(screen=screen, dpi=dpi, resources=resources)
+        self.wm = None if display_env else window_manager()
         self.folder = tempfile.mkdtemp(prefix="kometrix e2e ")
         src = build_dir()
         self.binary = binary or os.path.join(self.folder, "kometrix")
@@ -169,8 +196,9 @@ class Game:
         if highscore is not None:
             with open(self.highscore_path(), "wb") as f:
                 f.write(highscore)
-        self.env = dict(os.environ)
-        self.env["DISPLAY"] = self.xvfb.display
+        self.env = dict(display_env or os.environ)
+        if self.xvfb:
+            self.env["DISPLAY"] = self.xvfb.display
         self.env["SDL_AUDIODRIVER"] = audio_driver
         self.env["SDL_DISKAUDIOFILE"] = os.path.join(self.folder, "audio.raw")
         self.env["HOME"] = self.folder  # the player's own data folder stays in here
@@ -184,7 +212,15 @@ class Game:
         self.proc = None
 
     # --- life cycle -------------------------------------------------------
-    def start(self):
+    def start(self, wait_window=True):
+        """Starts the program and, unless told otherwise, waits for its game
+        window on the X display."""
+        if not wait_window:
+            self.stderr_path = os.path.join(self.folder, "stderr.txt")
+            self.stderr_file = open(self.stderr_path, "w")
+            self.proc = subprocess.Popen([self.binary], env=self.env, stdin=subprocess.DEVNULL,
+                                         stdout=subprocess.DEVNULL, stderr=self.stderr_file)
+            return self
         for attempt in range(2):
             self.stderr_path = os.path.join(self.folder, "stderr.txt")
             self.stderr_file = open(self.stderr_path, "w")
@@ -199,7 +235,8 @@ class Game:
                 # (the game then says "cannot open the display" and ends,
                 # as it should). That is the test's X server, not the game:
                 # start on a new server once.
-                if attempt == 1 or self.proc.poll() is None or "cannot open the display" not in self.stderr():
+                if (attempt == 1 or self.proc.poll() is None or not self.xvfb
+                        or "cannot open the display" not in self.stderr()):
                     raise
                 print("harness: the X server refused the game; starting on a new one")
                 self.stderr_file.close()
@@ -211,13 +248,18 @@ class Game:
 
     def check_managed(self):
         """Under a window manager, the game window is really managed: the
-        manager has put it into a frame of its own."""
-        if not self.xvfb.wm_proc:
+        manager has put it into a frame of its own, or (mutter leaves an
+        undecorated window unframed) lists it among its clients."""
+        if not self.xvfb or not self.xvfb.wm_proc:
             return
         deadline = time.time() + 5
         while True:
             out = self.x("xwininfo", "-children", "-id", str(self.game_window)).stdout
             if "Parent window id:" in out and "(the root window)" not in out.split("Parent window id:")[1].splitlines()[0]:
+                return
+            clients = self.x("xprop", "-root", "_NET_CLIENT_LIST", check=False).stdout
+            if "#" in clients and int(self.game_window) in [
+                    int(v.strip(), 16) for v in clients.split("#", 1)[1].split(",")]:
                 return
             if time.time() > deadline:
                 raise E2EError("the window manager did not take the game window into a frame")
@@ -235,7 +277,8 @@ class Game:
         if self.proc and self.proc.poll() is None:
             self.proc.kill()
             self.proc.wait(5)
-        self.xvfb.stop()
+        if self.xvfb:
+            self.xvfb.stop()
         shutil.rmtree(self.folder, ignore_errors=True)
 
     def __enter__(self):
@@ -560,3 +603,88 @@ def main(test):
         print("FAILED: %s" % e)
         raise SystemExit(1)
     print("PASSED")
+
+
+class Weston:
+    """A weston compositor in its own runtime folder (XDG_RUNTIME_DIR, mode
+    0700) with a socket of its own. backend "headless" draws into memory and
+    has no seat (no keyboard, no pointer); with xwayland its X display, which
+    weston names in its log, takes X clients. backend "x11" is a window on an
+    X server (an Xvfb): that window's keyboard and pointer are weston's seat,
+    so xdotool on that server plays a native Wayland client. solid: a black
+    desktop without a panel, so that every other pixel is a client's."""
+
+    def __init__(self, backend="headless", xwayland=False, x_display=None, size=(1280, 1024)):
+        self.runtime = tempfile.mkdtemp(prefix="kometrix-weston-")
+        os.chmod(self.runtime, 0o700)
+        self.socket = "kometrix-wayland"
+        self.x_display = None
+        config = os.path.join(self.runtime, "weston.ini")
+        with open(config, "w") as f:
+            f.write("[core]\nidle-time=0\n[shell]\nbackground-color=0xff000000\npanel-position=none\n"
+                    "locking=false\n")
+        cmd = ["weston", "--backend=%s-backend.so" % backend, "--use-pixman", "--socket=" + self.socket,
+               "--config=" + config, "--width=%d" % size[0], "--height=%d" % size[1]]
+        if xwayland:
+            cmd.append("--xwayland")
+        env = dict(os.environ, XDG_RUNTIME_DIR=self.runtime)
+        env.pop("WAYLAND_DISPLAY", None)
+        if x_display:
+            env["DISPLAY"] = x_display
+        else:
+            env.pop("DISPLAY", None)
+        self.log_path = os.path.join(self.runtime, "weston.log")
+        self.log = open(self.log_path, "w")
+        self.proc = subprocess.Popen(cmd, env=env, stdin=subprocess.DEVNULL, stdout=self.log,
+                                     stderr=subprocess.STDOUT)
+        deadline = time.time() + 20
+        while True:
+            text = self.log_text()
+            ready = os.path.exists(os.path.join(self.runtime, self.socket)) and "launching '" in text
+            if xwayland and ready:
+                for line in text.splitlines():
+                    if "xserver listening on display" in line:
+                        self.x_display = line.split("display")[-1].strip()
+                ready = self.x_display is not None
+            if ready:
+                return
+            if self.proc.poll() is not None:
+                self.stop()
+                raise E2EError("weston exited with %s: %s" % (self.proc.returncode, text[-2000:]))
+            if time.time() > deadline:
+                self.stop()
+                raise E2EError("weston did not start: %s" % text[-2000:])
+            time.sleep(0.05)
+
+    def log_text(self):
+        with open(self.log_path, errors="replace") as f:
+            return f.read()
+
+    def client_env(self, native=True):
+        """The environment of a client: a native Wayland one (no DISPLAY,
+        SDL_VIDEODRIVER=wayland), or an X client of weston's Xwayland."""
+        env = dict(os.environ, XDG_RUNTIME_DIR=self.runtime, WAYLAND_DISPLAY=self.socket)
+        if native:
+            env.pop("DISPLAY", None)
+            env["SDL_VIDEODRIVER"] = "wayland"
+        else:
+            env["DISPLAY"] = self.x_display
+            env.pop("SDL_VIDEODRIVER", None)
+        return env
+
+    def stop(self):
+        if self.proc.poll() is None:
+            self.proc.terminate()
+            try:
+                self.proc.wait(5)
+            except subprocess.TimeoutExpired:
+                self.proc.kill()
+                self.proc.wait(5)
+        self.log.close()
+        shutil.rmtree(self.runtime, ignore_errors=True)
+
+    def __enter__(self):
+        return self
+
+    def __exit__(self, *exc):
+        self.stop()

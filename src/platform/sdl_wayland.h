@@ -1,0 +1,27 @@
+// What the game must know of a Wayland compositor before SDL meets it.
+//
+// SDL 2.26 dies in SDL_Init (a null seat dereferenced) on a compositor that
+// offers no seat, that is no keyboard and no pointer: weston's headless
+// back end is one. The compositor is asked here first, on a connection of
+// our own, so that the game can take another way or say why it cannot.
+#pragma once
+
+#include <string>
+
+namespace platform {
+
+enum class WaylandSeat {
+    Unknown,  // no compositor to ask (or this build cannot ask)
+    Present,  // it offers a seat: SDL may go ahead
+    Missing,  // it answers, but offers no seat: SDL would crash
+};
+
+// Asks the compositor named by WAYLAND_DISPLAY (or the default one) which
+// globals it offers; one round trip.
+WaylandSeat ProbeWaylandSeat();
+
+// Whether SDL, as the environment stands, will try Wayland first:
+// SDL_VIDEODRIVER names it, or it is the only display there is.
+bool WaylandChosen(const char* videoDriver, const char* x11Display, const char* waylandDisplay);
+
+}  // namespace platform

@@ -1,0 +1,72 @@
+"""A person's path through the game under one desktop's window manager
+(KOMETRIX_E2E_WM; bare X without): the title with the menu a third of its
+size over the game window's corner (xwininfo), "Optionen" and "Zurueck", a
+pointer move far outside the menu that stops at its edge, Return to a game,
+Escape to the game-over screen, Return to the title, Escape to the farewell
+box, which stands in front of the menu (_NET_CLIENT_LIST_STACKING, where
+the window manager sets it), and Escape to the end, status 0. Every key is
+held a tenth of a second."""
+
+import time
+
+import harness
+from harness import E2EError
+from test_pointer_confined import expect_confined
+from test_window_kinds import stacking
+from test_window_moved import wait_menu_at
+
+MAIN_OPTIONS = (88, 72, 109, 29)  # Form3 Label4 "Optionen"
+OPT_BACK = (110, 208, 95, 29)     # Form4 Label2 "Zurueck"
+
+
+def expect_in_front(g, upper, lower, what):
+    order = stacking(g)
+    if order is None:
+        if g.xvfb.wm_proc:
+            raise E2EError("%s: the window manager sets no _NET_CLIENT_LIST_STACKING" % what)
+        return
+    if int(upper) not in order or int(lower) not in order:
+        raise E2EError("%s: not both managed: %s" % (what, order))
+    if order.index(int(upper)) < order.index(int(lower)):
+        raise E2EError("%s: stacked the wrong way round: %s" % (what, order))
+
+
+def test():
+    with harness.Game() as g:
+        g.start()
+        menu = g.wait_window("^Hauptmenue$")
+        gx, gy, gw, gh = g.geometry(g.game_window)
+        if (gw, gh) != (719, 377):
+            raise E2EError("the game window is %dx%d" % (gw, gh))
+        wait_menu_at(g, menu, gx - 104, gy - 91)
+        expect_in_front(g, menu, g.game_window, "the menu over the game window")
+
+        mx, my, mw, mh = g.geometry(menu)
+        face = g.screenshot(mx, my, mw, mh)
+        g.click_control(menu, MAIN_OPTIONS)
+        opts = g.wait_window("^Optionen$")
+        # A person clicks "Zurueck" once the page is there to see.
+        g.wait_screen(mx, my, mw, mh, lambda img: img.data != face.data,
+                      "the options page does not cover the main menu")
+        time.sleep(0.2)
+        g.click_control(opts, OPT_BACK)
+        g.wait_gone("^Optionen$")
+        rect = g.geometry(menu)
+        expect_confined(g, rect, "main menu")
+
+        g.key("Return")
+        g.wait_gone("^Hauptmenue$")
+        time.sleep(0.2)
+        g.end_game()
+        wait_menu_at(g, g.wait_window("^Hauptmenue$"), gx - 104, gy - 91)
+
+        g.key("Escape")
+        box = g.wait_box("Bye")
+        expect_in_front(g, box, menu, "the farewell box over the menu")
+        g.answer_box(box, "Escape")
+        if g.wait_exit(10) != 0:
+            raise E2EError("exit status %d: %s" % (g.proc.returncode, g.stderr()))
+
+
+if __name__ == "__main__":
+    harness.main(test)
