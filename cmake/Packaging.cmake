@@ -75,13 +75,10 @@ set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 # The libraries linked into the binary come from dpkg-shlibdeps; the rest
 # are named here: FluidSynth, which the program loads itself (dlopen) when
 # the music starts, so dpkg-shlibdeps cannot see it, and the General MIDI
-# soundfont that plays the music. The fonts are inside the program. The
-# farewell box is drawn by SDL with the X server's core fonts: without them
-# it cannot open, the program says so in one line and ends all the same, so
-# they are recommended, not required.
+# soundfont that plays the music. The fonts are inside the program, and so
+# is the farewell box, which the game draws itself.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_DEPENDS "libfluidsynth3, timgm6mb-soundfont")
-set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "xfonts-base")
 set(CPACK_DEBIAN_PACKAGE_HOMEPAGE "${KOMETRIX_HOMEPAGE}")
 set(CPACK_STRIP_FILES ON)
 include(CPack)

@@ -20,6 +20,7 @@
 #include "platform/sdl_dialogs.h"
 #include "platform/sdl_display.h"
 #include "platform/sdl_keys.h"
+#include "platform/sdl_message_box.h"
 #include "platform/sdl_pointer.h"
 #include "platform/sdl_report.h"
 #include "platform/sdl_text.h"
@@ -34,7 +35,10 @@ namespace {
 // events once a poll, telling each part what concerns it.
 class SdlSystem final : public System {
 public:
-    explicit SdlSystem(int scale) : windows_(scale_, text_), pointer_(scale_, windows_) { scale_.S = scale; }
+    explicit SdlSystem(int scale)
+        : windows_(scale_, text_), pointer_(scale_, windows_), box_(scale_, windows_, keys_, text_) {
+        scale_.S = scale;
+    }
     ~SdlSystem() override;
     SdlSystem(const SdlSystem&) = delete;
     SdlSystem& operator=(const SdlSystem&) = delete;
@@ -110,6 +114,7 @@ private:
     SdlWindows windows_;
     SdlPointer pointer_;
     SdlDialogs dialogs_;
+    SdlMessageBox box_;
     std::unique_ptr<SdlAudio> audio_;
     OneSecondTimer timer_;
     bool frameEpochSet_ = false;
@@ -305,7 +310,7 @@ double SdlSystem::SecondsSinceMidnight() {
 MessageBoxResult SdlSystem::MessageBox(const std::string& text, const std::string& title) {
     // The pointer must be free to reach the box.
     pointer_.Lift();
-    const MessageBoxResult result = dialogs_.MessageBox(text, title);
+    const MessageBoxResult result = box_.Run(text, title);
     // Keys that went to the box are not the game's.
     keys_.Flush();
     windows_.ApplyFocus();

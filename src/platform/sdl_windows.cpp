@@ -6,6 +6,7 @@
 
 #include "platform/sdl_report.h"
 #include "platform/sdl_x11_keys.h"
+#include "platform/sdl_x11_window.h"
 
 namespace platform {
 
@@ -93,6 +94,40 @@ void SdlWindows::Add(Form& form) {
     form.InvalidateAll();
     form.Visible = false;
     windows_.push_back(std::move(w));
+}
+
+void SdlWindows::AddDialog(Form& form, SdlWindow& owner) {
+    if (Find(form)) return;
+    auto w = std::make_unique<SdlWindow>();
+    w->form = &form;
+    w->x = scale_.ScreenFromTwips(form.Left);
+    w->y = scale_.ScreenFromTwips(form.Top);
+    w->sdl =
+        SDL_CreateWindow(form.Caption.c_str(), w->x, w->y, std::max(1, form.Width() * scale_.S),
+                         std::max(1, form.Height() * scale_.S), SDL_WINDOW_HIDDEN | SDL_WINDOW_SKIP_TASKBAR);
+    if (!w->sdl) {
+        std::fprintf(stderr, "kometrix: cannot create the window %s (%s)\n", form.Caption.c_str(),
+                     SDL_GetError());
+    } else {
+        w->id = SDL_GetWindowID(w->sdl);
+        // A dialog of the game window's: window managers keep it above its
+        // owner and its owner's other windows, and task bars show it with it.
+        MarkX11Dialog(w->sdl);
+        if (owner.sdl) SDL_SetWindowModalFor(w->sdl, owner.sdl);
+    }
+    form.InvalidateAll();
+    form.Visible = false;
+    windows_.push_back(std::move(w));
+}
+
+void SdlWindows::Remove(Form& form) {
+    SdlWindow* w = Find(form);
+    if (!w) return;
+    if (w->shown) Hide(*w);
+    if (w->sdl) SDL_DestroyWindow(w->sdl);
+    windows_.erase(
+        std::remove_if(windows_.begin(), windows_.end(), [&](const auto& p) { return p.get() == w; }),
+        windows_.end());
 }
 
 // Window positions live here and are never read back from the window system.

@@ -53,6 +53,12 @@ public:
 
     // Creates the window of a form, hidden.
     void Add(Form& form);
+    // Creates the window of a dialog form, hidden: decorated, of the dialog
+    // kind, transient for `owner`. Remove lets go of it again.
+    void AddDialog(Form& form, SdlWindow& owner);
+    void Remove(Form& form);
+    // The game window (the first form added), or null.
+    SdlWindow* Main() { return windows_.empty() ? nullptr : windows_.front().get(); }
     // Moves the window to the form's place; true when that changed it.
     bool Move(SdlWindow& w);
     // Shows a hidden window, makes it the active one and presents all of it.
