@@ -42,11 +42,13 @@ MessageBoxResult SdlMessageBox::Run(const std::string& text, const std::string& 
     for (int vk : {VK_RETURN, VK_ESCAPE, VK_SPACE, kBackspaceKey}) keys_.ForgetPress(vk);
     box.Visible = true;
     windows_.Reveal(*w);
-    SDL_RaiseWindow(w->sdl);
-    // The menus are pop-ups above everything a window manager stacks: they
-    // go below the box, staying above the game window.
-    for (const auto& other : windows_.All())
-        if (other.get() != w && other->shown && !other->main) StackBelow(other->sdl, w->sdl);
+    if (!windows_.Fullscreen()) {
+        SDL_RaiseWindow(w->sdl);
+        // The menus are pop-ups above everything a window manager stacks:
+        // they go below the box, staying above the game window.
+        for (const auto& other : windows_.All())
+            if (other.get() != w && other->shown && !other->main) StackBelow(other->sdl, w->sdl);
+    }
 
     std::optional<MessageBoxResult> answer;
     std::vector<Event> events;
@@ -71,13 +73,30 @@ MessageBoxResult SdlMessageBox::Run(const std::string& text, const std::string& 
                             if (ev.Key) events.push_back(ev);
                             break;
                         }
-                        case SDL_MOUSEBUTTONDOWN:
-                            if (e.button.button == SDL_BUTTON_LEFT && e.button.windowID == w->id)
+                        case SDL_MOUSEBUTTONDOWN: {
+                            if (e.button.button != SDL_BUTTON_LEFT) break;
+                            if (e.button.windowID == w->id) {
                                 events.push_back(Event{Event::Kind::Click, 0, &box,
                                                        scale_.LayoutFromScreen(e.button.x),
                                                        scale_.LayoutFromScreen(e.button.y)});
+                            } else if (windows_.Fullscreen() &&
+                                       e.button.windowID == windows_.FullscreenId()) {
+                                // Fullscreen: the box is part of the one window.
+                                Event ev{Event::Kind::Click};
+                                if (windows_.RouteClick(e.button.x, e.button.y, ev.X, ev.Y) == w) {
+                                    ev.Target = &box;
+                                    events.push_back(ev);
+                                }
+                            }
                             break;
+                        }
                         case SDL_WINDOWEVENT: {
+                            if (windows_.Fullscreen() && e.window.windowID == windows_.FullscreenId()) {
+                                if (e.window.event == SDL_WINDOWEVENT_EXPOSED ||
+                                    e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED)
+                                    windows_.RefitScene();
+                                break;
+                            }
                             SdlWindow* on = windows_.FindById(e.window.windowID);
                             if (!on) break;
                             if (e.window.event == SDL_WINDOWEVENT_CLOSE && on == w)
@@ -93,6 +112,8 @@ MessageBoxResult SdlMessageBox::Run(const std::string& text, const std::string& 
                     }
                 }
             }
+            // F11 and Alt+Return work here too: the box goes with the scene.
+            if (keys_.TakeFullscreenToggle()) windows_.SetFullscreen(!windows_.Fullscreen());
             keys_.ReleaseIgnored();
             keys_.TakePadEvents(&box, events);
             for (const Event& ev : events) {

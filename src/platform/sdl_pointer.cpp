@@ -36,6 +36,7 @@ void SdlPointer::Leave(SdlWindow& w) {
 void SdlPointer::Lift() {
     for (auto& w : windows_.All())
         if (w->sdl) SDL_SetWindowMouseRect(w->sdl, nullptr);
+    if (SDL_Window* full = windows_.FullscreenWindow()) SDL_SetWindowMouseRect(full, nullptr);
     window_ = nullptr;
 }
 
@@ -43,6 +44,16 @@ void SdlPointer::Lift() {
 // rectangle (the menu window).
 void SdlPointer::Apply(bool force) {
     if (!wanted_ || request_.Empty()) return;
+    if (SDL_Window* full = windows_.FullscreenWindow()) {
+        // Fullscreen: the same rectangle, where the scene shows it.
+        const Rect on = windows_.SceneFromScreen(request_);
+        (void)force;
+        const SDL_Rect r{on.X, on.Y, on.W, on.H};
+        if (SDL_SetWindowMouseRect(full, &r) != 0)
+            ReportOnce(reportedClip_, "cannot hold the pointer in the menu");
+        window_ = nullptr;
+        return;
+    }
     SdlWindow* best = nullptr;
     Rect bestPart;
     long long bestArea = 0;

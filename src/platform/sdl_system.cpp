@@ -107,6 +107,7 @@ public:
 
 private:
     void WindowEvent(const SDL_WindowEvent& e, bool& closing);
+    void SetFullscreen(bool on);
 
     ScreenScale scale_;  // every layout pixel an S x S square on the screen
     SdlText text_;
@@ -210,20 +211,26 @@ std::vector<Event> SdlSystem::PollEvents() {
                     Event ev;
                     ev.Type = e.type == SDL_KEYDOWN ? Event::Kind::KeyDown : Event::Kind::KeyUp;
                     ev.Key = vk;
-                    SdlWindow* w = windows_.FindById(e.key.windowID);
-                    ev.Target = w ? w->form : nullptr;
+                    ev.Target = windows_.KeyTarget(e.key.windowID);
                     out.push_back(ev);
                     break;
                 }
                 case SDL_MOUSEBUTTONDOWN: {
                     if (e.button.button != SDL_BUTTON_LEFT) break;
-                    SdlWindow* w = windows_.FindById(e.button.windowID);
-                    if (!w) break;
                     Event ev;
                     ev.Type = Event::Kind::Click;
-                    ev.Target = w->form;
-                    ev.X = scale_.LayoutFromScreen(e.button.x);
-                    ev.Y = scale_.LayoutFromScreen(e.button.y);
+                    if (windows_.Fullscreen() && e.button.windowID == windows_.FullscreenId()) {
+                        // The form under the pointer in the scene.
+                        SdlWindow* w = windows_.RouteClick(e.button.x, e.button.y, ev.X, ev.Y);
+                        if (!w) break;
+                        ev.Target = w->form;
+                    } else {
+                        SdlWindow* w = windows_.FindById(e.button.windowID);
+                        if (!w) break;
+                        ev.Target = w->form;
+                        ev.X = scale_.LayoutFromScreen(e.button.x);
+                        ev.Y = scale_.LayoutFromScreen(e.button.y);
+                    }
                     out.push_back(ev);
                     break;
                 }
@@ -234,6 +241,7 @@ std::vector<Event> SdlSystem::PollEvents() {
         }
     }
     if (n < 0) ReportOnce(reportedEvents_, "cannot read events");
+    if (keys_.TakeFullscreenToggle()) SetFullscreen(!windows_.Fullscreen());
     keys_.ReleaseIgnored();
 
     // The pads' key changes since the last call, on the window that has
@@ -249,7 +257,24 @@ std::vector<Event> SdlSystem::PollEvents() {
     return out;
 }
 
+void SdlSystem::SetFullscreen(bool on) {
+    pointer_.Lift();
+    windows_.SetFullscreen(on);
+    pointer_.Renew(true);
+}
+
 void SdlSystem::WindowEvent(const SDL_WindowEvent& e, bool& closing) {
+    if (windows_.Fullscreen() && e.windowID == windows_.FullscreenId()) {
+        switch (e.event) {
+            case SDL_WINDOWEVENT_CLOSE: closing = true; break;
+            case SDL_WINDOWEVENT_SIZE_CHANGED: windows_.RefitScene(); break;
+            case SDL_WINDOWEVENT_EXPOSED: windows_.RefitScene(); break;
+            case SDL_WINDOWEVENT_FOCUS_GAINED:
+            case SDL_WINDOWEVENT_SHOWN: pointer_.Renew(true); break;
+            default: break;
+        }
+        return;
+    }
     SdlWindow* w = windows_.FindById(e.windowID);
     if (!w) return;
     switch (e.event) {

@@ -22,6 +22,8 @@ void SdlWindows::Close() {
         if (w->sdl) SDL_DestroyWindow(w->sdl);
     windows_.clear();
     activation_.clear();
+    if (full_) SDL_DestroyWindow(full_);
+    full_ = nullptr;
 }
 
 // Runs as each event enters SDL's queue. SDL is about to make a resized
@@ -110,6 +112,7 @@ void SdlWindows::AddDialog(Form& form, SdlWindow& owner) {
                      SDL_GetError());
     } else {
         w->id = SDL_GetWindowID(w->sdl);
+        w->dialog = true;
         // A dialog of the game window's: window managers keep it above its
         // owner and its owner's other windows, and task bars show it with it.
         MarkX11Dialog(w->sdl);
@@ -137,12 +140,13 @@ bool SdlWindows::Move(SdlWindow& w) {
     w.x = x;
     w.y = y;
     if (w.sdl) SDL_SetWindowPosition(w.sdl, x, y);
+    if (full_ && w.shown) RepaintScene();
     return true;
 }
 
 void SdlWindows::Reveal(SdlWindow& w) {
     w.shown = true;
-    if (w.sdl) SDL_ShowWindow(w.sdl);
+    if (w.sdl && !full_) SDL_ShowWindow(w.sdl);
     // A shown window becomes the active one, as a freshly shown form is.
     Activate(&w);
     ApplyFocus();
@@ -151,13 +155,14 @@ void SdlWindows::Reveal(SdlWindow& w) {
 }
 
 void SdlWindows::Raise(SdlWindow& w) {
-    if (w.shown && w.sdl) SDL_RaiseWindow(w.sdl);
+    if (w.shown && w.sdl && !full_) SDL_RaiseWindow(w.sdl);
 }
 
 void SdlWindows::Hide(SdlWindow& w) {
     w.shown = false;
-    if (w.sdl) SDL_HideWindow(w.sdl);
+    if (w.sdl && !full_) SDL_HideWindow(w.sdl);
     activation_.erase(std::remove(activation_.begin(), activation_.end(), &w), activation_.end());
+    if (full_) RepaintScene();
     // Hiding the focused window leaves the focus nowhere: hand it on.
     ApplyFocus();
 }
@@ -182,7 +187,11 @@ void SdlWindows::Present(SdlWindow& w) {
         w.form->InvalidateAll();
     }
     w.pending.Add(Compose(*w.form, w.back, text_));
-    if (w.shown) Blit(w, nullptr);
+    if (!w.shown) return;
+    if (full_)
+        BlitScene(w);
+    else
+        Blit(w, nullptr);
 }
 
 void SdlWindows::PresentPending() {
@@ -196,7 +205,7 @@ void SdlWindows::PresentPending() {
 // Empty when the window needs its picture composed aside; else `surface`
 // is the surface it shows.
 Image SdlWindows::SurfaceView(SdlWindow& w, SDL_Surface*& surface) {
-    if (scale_.S != 1 || !w.sdl) return {};
+    if (scale_.S != 1 || !w.sdl || full_) return {};
     SDL_Surface* s = SDL_GetWindowSurface(w.sdl);
     if (!s || s->format->format != SDL_PIXELFORMAT_RGB888 || SDL_MUSTLOCK(s) || !s->pixels) return {};
     surface = s;
@@ -295,6 +304,10 @@ void SdlWindows::Activate(SdlWindow* w) {
 // Without a window manager nobody else gives the focus: showing a window
 // grabs it and hiding the focused one leaves none.
 void SdlWindows::ApplyFocus() {
+    if (full_) {
+        SDL_SetWindowInputFocus(full_);
+        return;
+    }
     for (auto it = activation_.rbegin(); it != activation_.rend(); ++it) {
         SdlWindow* w = *it;
         if (!w->shown || !w->sdl) continue;
@@ -307,7 +320,7 @@ void SdlWindows::SetFocus(Form& form) {
     SdlWindow* w = Find(form);
     if (!w) return;
     Activate(w);
-    if (!w->shown || !w->sdl) return;
+    if (!w->shown || !w->sdl || full_) return;
     // Moves the focus between our own windows only; while another program
     // is active the game does not snatch the keyboard back every pass.
     SDL_Window* has = SDL_GetKeyboardFocus();
@@ -317,6 +330,7 @@ void SdlWindows::SetFocus(Form& form) {
 
 Form* SdlWindows::Focused() {
     SDL_Window* focus = SDL_GetKeyboardFocus();
+    if (full_ && focus == full_) return KeyTarget(fullId_);
     SdlWindow* w = focus ? Find(focus) : nullptr;
     return w ? w->form : nullptr;
 }
