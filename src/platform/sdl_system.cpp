@@ -999,7 +999,7 @@ bool RealVideoDriver(const char* driver) {
 
 }  // namespace
 
-std::unique_ptr<System> CreateSdlSystem(std::string* error, bool allowHeadless) {
+std::unique_ptr<System> CreateSdlSystem(std::string* error, bool allowHeadless, int scaleOption) {
     std::string ignored;
     if (!error) error = &ignored;
     error->clear();
@@ -1056,10 +1056,12 @@ std::unique_ptr<System> CreateSdlSystem(std::string* error, bool allowHeadless) 
         return nullptr;
     }
     // Whole-pixel scaling for big screens, chosen once from the desktop's
-    // resolution and the display's size (or the player's KOMETRIX_SCALE).
+    // resolution and the display's size (or the player's --scale or KOMETRIX_SCALE).
     SDL_DisplayMode mode{};
     if (SDL_GetDesktopDisplayMode(0, &mode) != 0) mode.w = mode.h = 0;
-    const ScaleChoice scale = ChooseScale(DesktopDpi(), mode.w, mode.h, std::getenv("KOMETRIX_SCALE"));
+    const ScaleChoice scale = scaleOption >= 1 && scaleOption <= kMaxScale
+                                  ? ScaleChoice{scaleOption, {}}
+                                  : ChooseScale(DesktopDpi(), mode.w, mode.h, std::getenv("KOMETRIX_SCALE"));
     if (!scale.Warning.empty()) std::fprintf(stderr, "%s\n", scale.Warning.c_str());
 
     auto system = std::make_unique<SdlSystem>(scale.Scale);
