@@ -679,6 +679,7 @@ std::vector<Event> SdlSystem::PollEvents() {
                     Event ev;
                     ev.Type = e.type == SDL_KEYDOWN ? Event::Kind::KeyDown : Event::Kind::KeyUp;
                     ev.Key = vk;
+                    ev.Repeat = e.key.repeat != 0;
                     Window* w = FindById(e.key.windowID);
                     ev.Target = w ? w->form : nullptr;
                     out.push_back(ev);
@@ -720,6 +721,7 @@ std::vector<Event> SdlSystem::PollEvents() {
             Event ev;
             ev.Type = c.Down ? Event::Kind::KeyDown : Event::Kind::KeyUp;
             ev.Key = c.Key;
+            ev.Repeat = c.Repeat;
             ev.Target = target;
             out.push_back(ev);
         }
