@@ -6,13 +6,31 @@
 namespace platform {
 
 void FakeSystem::ShowForm(Form& form) {
+    // A window that comes up takes the keyboard.
+    if (!form.Visible) {
+        std::erase(activation_, &form);
+        activation_.push_back(&form);
+    }
     form.Visible = true;
     Shown.push_back(form.Name());
 }
 
 void FakeSystem::HideForm(Form& form) {
     form.Visible = false;
+    std::erase(activation_, &form);
     Hidden.push_back(form.Name());
+}
+
+void FakeSystem::SetFocus(Form& form) {
+    Focused.push_back(form.Name());
+    std::erase(activation_, &form);
+    activation_.push_back(&form);
+}
+
+Form* FakeSystem::KeyboardFocus() const {
+    for (auto it = activation_.rbegin(); it != activation_.rend(); ++it)
+        if ((*it)->Visible) return *it;
+    return nullptr;
 }
 
 void FakeSystem::PresentForm(Form& form) {
@@ -38,6 +56,10 @@ std::vector<Event> FakeSystem::PollEvents() {
         batches_.pop_front();
     }
     StrokeEvents(PolledBatches, out);
+    if (KeysFollowFocus)
+        for (Event& e : out)
+            if ((e.Type == Event::Kind::KeyDown || e.Type == Event::Kind::KeyUp) && !e.Target)
+                e.Target = KeyboardFocus();
     // A key held from before ForgetKeyPress sends no key-down until its
     // key-up has come.
     std::vector<Event> kept;
@@ -63,7 +85,9 @@ void FakeSystem::StrokeEvents(long poll, std::vector<Event>& out) {
             out.push_back(Event{Event::Kind::KeyDown, k.vk});
         } else if (since > 0 && poll < k.up && RepeatDelay > 0 && since >= RepeatDelay &&
                    (since - RepeatDelay) % std::max(1, RepeatEvery) == 0) {
-            out.push_back(Event{Event::Kind::KeyDown, k.vk});  // an auto-repeat: no latch
+            Event repeat{Event::Kind::KeyDown, k.vk};
+            repeat.Repeat = true;  // an auto-repeat: no latch
+            out.push_back(repeat);
         }
         if (poll == k.up) {
             held_.erase(k.vk);

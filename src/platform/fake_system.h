@@ -39,6 +39,13 @@ public:
         const long down = PolledBatches + startIn;
         strokes_.push_back(Stroke{vk, down, down + polls});
     }
+    // When set, key events (queued and pressed) go to the window that has
+    // the keyboard, as the real platform's do: the form shown or given the
+    // focus last, of those still shown. Otherwise they name no window (the
+    // playfield's).
+    bool KeysFollowFocus = false;
+    // The form that has the keyboard (KeysFollowFocus), or null.
+    Form* KeyboardFocus() const;
     // Auto-repeat of a held key, counted in polls: the first repeat
     // RepeatDelay polls after the key went down, then one every RepeatEvery
     // polls; a RepeatDelay of 0 turns it off.
@@ -107,7 +114,7 @@ public:
     void LendPicture(Form& form, std::string_view control, Image& picture) override {
         lent_[&form].Lend(form, control, picture);
     }
-    void SetFocus(Form& form) override { Focused.push_back(form.Name()); }
+    void SetFocus(Form& form) override;
     int DisplayWidthTwips() override { return 1280 * kTwipsPerPixel; }
     int DisplayHeightTwips() override { return 1024 * kTwipsPerPixel; }
 
@@ -154,6 +161,7 @@ private:
     std::set<int> ignored_;  // held from before ForgetKeyPress: up until released
     std::vector<Stroke> strokes_;
     std::vector<Form*> forms_;
+    std::vector<Form*> activation_;  // most recently shown or focused last
     std::map<const Form*, Image> backs_;
     std::map<const Form*, LentPictures> lent_;
     int64_t now_ = 0;

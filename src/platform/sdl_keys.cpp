@@ -209,6 +209,7 @@ void SdlKeys::TakePadEvents(Form* target, std::vector<Event>& out) {
         Event ev;
         ev.Type = c.Down ? Event::Kind::KeyDown : Event::Kind::KeyUp;
         ev.Key = c.Key;
+        ev.Repeat = c.Repeat;
         ev.Target = target;
         out.push_back(ev);
     }

@@ -25,6 +25,7 @@
 #include "platform/sdl_report.h"
 #include "platform/sdl_text.h"
 #include "platform/sdl_windows.h"
+#include "platform/settings.h"
 
 namespace platform {
 
@@ -47,7 +48,19 @@ public:
     void Start();
 
     // --- windows -------------------------------------------------------
-    void AddForm(Form& form) override { windows_.Add(form); }
+    void AddForm(Form& form) override {
+        windows_.Add(form);
+        // Fullscreen from the start: the one window comes with the game window.
+        if (startFullscreen_ && windows_.Main() && windows_.Main()->form == &form) {
+            startFullscreen_ = false;
+            SetFullscreen(true);
+        }
+    }
+    // Fullscreen at start, and where the player's choice is kept.
+    void ChooseDisplay(bool fullscreen, std::string settingsPath) {
+        startFullscreen_ = fullscreen;
+        settingsPath_ = std::move(settingsPath);
+    }
     void ShowForm(Form& form) override;
     void HideForm(Form& form) override;
     void PlaceForm(Form& form) override;
@@ -121,6 +134,9 @@ private:
     bool frameEpochSet_ = false;
     std::chrono::steady_clock::time_point frameEpoch_;
     bool reportedEvents_ = false;
+    bool startFullscreen_ = false;
+    std::string settingsPath_;
+    bool reportedSettings_ = false;
 };
 
 SdlSystem::~SdlSystem() {
@@ -211,6 +227,7 @@ std::vector<Event> SdlSystem::PollEvents() {
                     Event ev;
                     ev.Type = e.type == SDL_KEYDOWN ? Event::Kind::KeyDown : Event::Kind::KeyUp;
                     ev.Key = vk;
+                    ev.Repeat = e.key.repeat != 0;
                     ev.Target = windows_.KeyTarget(e.key.windowID);
                     out.push_back(ev);
                     break;
@@ -241,7 +258,15 @@ std::vector<Event> SdlSystem::PollEvents() {
         }
     }
     if (n < 0) ReportOnce(reportedEvents_, "cannot read events");
-    if (keys_.TakeFullscreenToggle()) SetFullscreen(!windows_.Fullscreen());
+    if (keys_.TakeFullscreenToggle()) {
+        SetFullscreen(!windows_.Fullscreen());
+        // The player's choice holds for the next start as well.
+        std::string error;
+        if (!WriteFullscreenSetting(settingsPath_, windows_.Fullscreen(), &error) && !reportedSettings_) {
+            reportedSettings_ = true;
+            std::fprintf(stderr, "%s\n", error.c_str());
+        }
+    }
     keys_.ReleaseIgnored();
 
     // The pads' key changes since the last call, on the window that has
@@ -350,7 +375,8 @@ bool RealVideoDriver(const char* driver) {
 
 }  // namespace
 
-std::unique_ptr<System> CreateSdlSystem(std::string* error, bool allowHeadless) {
+std::unique_ptr<System> CreateSdlSystem(std::string* error, bool allowHeadless, int scaleOption,
+                                        DisplayStart display) {
     std::string ignored;
     if (!error) error = &ignored;
     error->clear();
@@ -407,13 +433,23 @@ std::unique_ptr<System> CreateSdlSystem(std::string* error, bool allowHeadless) 
         return nullptr;
     }
     // Whole-pixel scaling for big screens, chosen once from the desktop's
-    // resolution and the display's size (or the player's KOMETRIX_SCALE).
+    // resolution and the display's size (or the player's --scale or KOMETRIX_SCALE).
     SDL_DisplayMode mode{};
     if (SDL_GetDesktopDisplayMode(0, &mode) != 0) mode.w = mode.h = 0;
-    const ScaleChoice scale = ChooseScale(DesktopDpi(), mode.w, mode.h, std::getenv("KOMETRIX_SCALE"));
+    const ScaleChoice scale = scaleOption >= 1 && scaleOption <= kMaxScale
+                                  ? ScaleChoice{scaleOption, {}}
+                                  : ChooseScale(DesktopDpi(), mode.w, mode.h, std::getenv("KOMETRIX_SCALE"));
     if (!scale.Warning.empty()) std::fprintf(stderr, "%s\n", scale.Warning.c_str());
 
     auto system = std::make_unique<SdlSystem>(scale.Scale);
+    const std::string settings = SettingsPath(std::getenv("XDG_CONFIG_HOME"), std::getenv("HOME"));
+    bool fullscreen = display == DisplayStart::Fullscreen;
+    if (display == DisplayStart::Remembered) {
+        std::string warning;
+        fullscreen = ReadFullscreenSetting(settings, &warning);
+        if (!warning.empty()) std::fprintf(stderr, "%s\n", warning.c_str());
+    }
+    system->ChooseDisplay(fullscreen, settings);
     system->Start();
     return system;
 }

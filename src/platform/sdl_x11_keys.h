@@ -12,9 +12,9 @@ namespace platform {
 // when the video driver is not X11.
 void AttachX11Keys(SDL_Window* window);
 
-// 1 when the key of this virtual-key code (Return or Escape) is down on the
-// X server now, 0 when it is up, -1 when that cannot be told (no X11, or
-// another key).
+// 1 when the key of this virtual-key code (Return, Escape, and the menus'
+// Space and Backspace) is down on the X server now, 0 when it is up, -1
+// when that cannot be told (no X11, or another key).
 int X11KeyDown(int vk);
 
 }  // namespace platform

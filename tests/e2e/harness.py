@@ -184,11 +184,13 @@ class Game:
         self.proc = None
 
     # --- life cycle -------------------------------------------------------
-    def start(self):
+    def start(self, args=()):
+        """Starts the game (with these command-line arguments) and waits for
+        its window."""
         for attempt in range(2):
             self.stderr_path = os.path.join(self.folder, "stderr.txt")
             self.stderr_file = open(self.stderr_path, "w")
-            self.proc = subprocess.Popen([self.binary], env=self.env, stdin=subprocess.DEVNULL,
+            self.proc = subprocess.Popen([self.binary, *args], env=self.env, stdin=subprocess.DEVNULL,
                                          stdout=subprocess.DEVNULL, stderr=self.stderr_file)
             try:
                 self.game_window = self.wait_window("^Kometrix$")
