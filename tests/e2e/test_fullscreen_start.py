@@ -26,6 +26,13 @@ def wait_game_window_size(g, size):
 
 
 def leave(g):
+    # A key sent before a window of the game has the keyboard goes nowhere.
+    deadline = time.time() + 5
+    while g.x("xdotool", "getwindowfocus", check=False).stdout.strip() not in [
+            w for w in g.x("xdotool", "search", "--onlyvisible", "--classname", "kometrix", check=False).stdout.split()]:
+        if time.time() > deadline:
+            raise E2EError("no window of the game has the keyboard")
+        time.sleep(0.05)
     g.key("Escape")
     time.sleep(0.5)
     g.key("Escape")
