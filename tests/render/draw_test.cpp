@@ -145,7 +145,9 @@ TEST(PresentForm1, CopiesTheBarsOntoTheGameWindowAndPresentsIt) {
     platform::FakeSystem sys;
     const platform::Image screen(kW, kH);
     platform::Form form1;
-    assets::BuildForm1(form1, assets::LoadWindowArt(), screen);
+    // The form keeps pointers into the art: it must outlive the form.
+    const assets::WindowArt art = assets::LoadWindowArt();
+    assets::BuildForm1(form1, art, screen);
     render::PresentForm1(sys, form1, {3530, 1525, false}, {766, 4289, true});
     EXPECT_EQ(sys.Presents, 1);
     const platform::Control& hull = form1["Shape1"];
