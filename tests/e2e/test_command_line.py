@@ -53,7 +53,7 @@ def check(args, env, where):
     if args == ["--help"]:
         if status != 0 or not out.startswith(usage_first) or err:
             raise E2EError("%s: status %d, stdout %r, stderr %r" % (what, status, out[:80], err))
-        for word in ("--scale N", "--version", "Space", "Return", "Escape", "Highscore"):
+        for word in ("--scale N", "--fullscreen", "--window", "F11", "--version", "Space", "Return", "Escape", "Highscore"):
             if word not in out:
                 raise E2EError("%s does not name %s" % (what, word))
     elif args == ["--version"]:
@@ -71,7 +71,7 @@ def check(args, env, where):
             raise E2EError("%s reached the display: %r" % (what, err[:200]))
 
 
-CASES = (["--help"], ["--version"], ["--fullscreen"], ["--scale", "7"], ["spielen"])
+CASES = (["--help"], ["--version"], ["--vollbild"], ["--scale", "7"], ["spielen"])
 
 
 def test():
