@@ -77,14 +77,11 @@ set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 # the music starts, so dpkg-shlibdeps cannot see it (2.3.0 or later: the
 # music worker keeps the pieces' instruments loaded with
 # fluid_synth_pin_preset, new in 2.3.0; an older library leaves the music
-# silent with one line on stderr), and the General MIDI
-# soundfont that plays the music. The fonts are inside the program. The
-# farewell box is drawn by SDL with the X server's core fonts: without them
-# it cannot open, the program says so in one line and ends all the same, so
-# they are recommended, not required.
+# silent with one line on stderr), and the General MIDI soundfont that plays
+# the music. The fonts are inside the program, and so is the farewell box,
+# which the game draws itself.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_DEPENDS "libfluidsynth3 (>= 2.3.0), timgm6mb-soundfont")
-set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "xfonts-base")
 set(CPACK_DEBIAN_PACKAGE_HOMEPAGE "${KOMETRIX_HOMEPAGE}")
 set(CPACK_STRIP_FILES ON)
 include(CPack)

@@ -5,7 +5,9 @@
 #include <memory>
 #include <string>
 #include <utility>
+#include <vector>
 
+#include "app/command_line.h"
 #include "app/title.h"
 #include "assets/control_names.h"
 #include "assets/sprite_store.h"
@@ -16,14 +18,22 @@
 #include "ui/exit.h"
 #include "ui/menus.h"
 
-int main() {
+int main(int argc, char** argv) {
+    // The command line is answered before anything opens a window.
+    const app::CommandLine line = app::ParseCommandLine(std::vector<std::string>(argv + 1, argv + argc));
+    if (const int status = app::AnswerCommandLine(line, stdout, stderr); status >= 0) return status;
+
     // The pictures are painted on two more threads while the platform comes
     // up (the background strip, the largest, on its own); they touch nothing
     // but their own images. Everything after runs on the one thread of the
     // game.
     std::future<std::pair<assets::SpriteStore, assets::WindowArt>> pictures = assets::PaintAllAside();
     std::string error;
-    std::unique_ptr<platform::System> sys = platform::CreateSdlSystem(&error);
+    const platform::DisplayStart display =
+        line.Start == app::CommandLine::Display::Fullscreen ? platform::DisplayStart::Fullscreen
+        : line.Start == app::CommandLine::Display::Window   ? platform::DisplayStart::Window
+                                                            : platform::DisplayStart::Remembered;
+    std::unique_ptr<platform::System> sys = platform::CreateSdlSystem(&error, false, line.Scale, display);
     if (!sys) {
         std::fprintf(stderr, "%s\n", error.c_str());
         return 1;

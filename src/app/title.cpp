@@ -10,6 +10,7 @@
 #include "persist/highscore.h"
 #include "render/draw.h"
 #include "ui/exit.h"
+#include "ui/menu_keys.h"
 #include "ui/menus.h"
 
 namespace app {
@@ -52,6 +53,8 @@ void EnterTitle(game::World& w) {
     // left it) counts on the title only once it has been released and
     // pressed again; earlier presses are forgotten.
     game::ForgetEarlierPresses(w);
+    // Every menu page starts on its first entry, with no mark showing.
+    ui::ResetMenuFocus(w);
 }
 
 // The title's own enemies: a spawn rule of one in 150, the game's movement,

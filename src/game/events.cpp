@@ -43,7 +43,10 @@ void DoEvents(World& w) {
     for (const platform::Event& e : events) {
         switch (e.Type) {
             case platform::Event::Kind::KeyDown:
-                if (IsPlayfieldKey(w, e)) Screen_KeyDown(w, e.Key);
+                if (IsPlayfieldKey(w, e))
+                    Screen_KeyDown(w, e.Key);
+                else if (w.Handler)
+                    w.Handler->OnMenuKey(w, *e.Target, e.Key, e.Repeat);
                 break;
             case platform::Event::Kind::KeyUp:
                 if (IsPlayfieldKey(w, e)) Screen_KeyUp(w, e.Key);

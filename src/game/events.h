@@ -15,13 +15,16 @@ class EventHandler {
 public:
     virtual ~EventHandler() = default;
     virtual void OnClick(World& w, platform::Form& form, int x, int y) = 0;
+    // A key went down on a menu window (repeat: an auto-repeat of a held
+    // key); the menus work by keyboard and pad too.
+    virtual void OnMenuKey(World& w, platform::Form& form, int keyCode, bool repeat) = 0;
     // The game window is being closed (or SIGTERM): the exit sequence.
     virtual void OnClose(World& w) = 0;
 };
 
-// Key events of the game window fill KeyState (Screen_KeyDown/KeyUp);
-// a timer tick runs the level timer; clicks and the close request go to
-// the installed handler.
+// Key events of the game window fill KeyState (Screen_KeyDown/KeyUp), key
+// presses on a menu window go to the installed handler, as do clicks and
+// the close request; a timer tick runs the level timer.
 void DoEvents(World& w);
 
 // A key press belongs to the screen on which it was made. A screen that

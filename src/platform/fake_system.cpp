@@ -11,13 +11,31 @@
 namespace platform {
 
 void FakeSystem::ShowForm(Form& form) {
+    // A window that comes up takes the keyboard.
+    if (!form.Visible) {
+        std::erase(activation_, &form);
+        activation_.push_back(&form);
+    }
     form.Visible = true;
     Shown.push_back(form.Name());
 }
 
 void FakeSystem::HideForm(Form& form) {
     form.Visible = false;
+    std::erase(activation_, &form);
     Hidden.push_back(form.Name());
+}
+
+void FakeSystem::SetFocus(Form& form) {
+    Focused.push_back(form.Name());
+    std::erase(activation_, &form);
+    activation_.push_back(&form);
+}
+
+Form* FakeSystem::KeyboardFocus() const {
+    for (auto it = activation_.rbegin(); it != activation_.rend(); ++it)
+        if ((*it)->Visible) return *it;
+    return nullptr;
 }
 
 void FakeSystem::PresentForm(Form& form) {
@@ -50,6 +68,10 @@ std::vector<Event> FakeSystem::PollEvents() {
     StrokeEvents(PolledBatches, arrived);
     for (int vk : focusKeyUps_) arrived.push_back(Arrival{Event{Event::Kind::KeyUp, vk}, false, false});
     focusKeyUps_.clear();
+    if (KeysFollowFocus)
+        for (Arrival& a : arrived)
+            if ((a.E.Type == Event::Kind::KeyDown || a.E.Type == Event::Kind::KeyUp) && !a.E.Target)
+                a.E.Target = KeyboardFocus();
     // A key held from before ForgetKeyPress sends no key-down until a
     // key-up ends that, by the platform's rule: the key's own release, or a
     // key-up while the key is up now (held_ is the window system's word on
@@ -80,7 +102,9 @@ void FakeSystem::StrokeEvents(long poll, std::vector<Arrival>& out) {
             out.push_back(Arrival{Event{Event::Kind::KeyDown, k.vk}, true});
         } else if (since > 0 && poll < k.up && RepeatDelay > 0 && since >= RepeatDelay &&
                    (since - RepeatDelay) % std::max(1, RepeatEvery) == 0) {
-            out.push_back(Arrival{Event{Event::Kind::KeyDown, k.vk}});  // an auto-repeat: no latch
+            Event repeat{Event::Kind::KeyDown, k.vk};
+            repeat.Repeat = true;
+            out.push_back(Arrival{repeat});  // an auto-repeat: no latch
         }
         if (poll == k.up) {
             held_.erase(k.vk);

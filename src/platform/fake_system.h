@@ -47,6 +47,13 @@ public:
     // to another of the game's windows: a key-up event with the next poll,
     // while the key stays held (its stroke goes on, auto-repeats and all).
     void FocusKeyUp(int vk) { focusKeyUps_.push_back(vk); }
+    // When set, key events (queued and pressed) go to the window that has
+    // the keyboard, as the real platform's do: the form shown or given the
+    // focus last, of those still shown. Otherwise they name no window (the
+    // playfield's).
+    bool KeysFollowFocus = false;
+    // The form that has the keyboard (KeysFollowFocus), or null.
+    Form* KeyboardFocus() const;
     // Auto-repeat of a held key, counted in polls: the first repeat
     // RepeatDelay polls after the key went down, then one every RepeatEvery
     // polls; a RepeatDelay of 0 turns it off.
@@ -123,7 +130,7 @@ public:
     void LendPicture(Form& form, std::string_view control, Image& picture) override {
         lent_[&form].Lend(form, control, picture);
     }
-    void SetFocus(Form& form) override { Focused.push_back(form.Name()); }
+    void SetFocus(Form& form) override;
     static constexpr int DisplayWidthPixels = 1280, DisplayHeightPixels = 1024;
     int DisplayWidthTwips() override { return DisplayWidthPixels * kTwipsPerPixel; }
     int DisplayHeightTwips() override { return DisplayHeightPixels * kTwipsPerPixel; }
@@ -184,6 +191,7 @@ private:
     std::vector<Stroke> strokes_;
     std::vector<int> focusKeyUps_;
     std::vector<Form*> forms_;
+    std::vector<Form*> activation_;  // most recently shown or focused last
     std::map<const Form*, Image> backs_;
     std::map<const Form*, LentPictures> lent_;
     int64_t now_ = 0;

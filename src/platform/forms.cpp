@@ -247,6 +247,7 @@ bool OverlappedByWindowed(const Form& form, const Control& c) { return Overlappe
 
 Region Compose(Form& form, Image& target, TextRenderer& text) {
     FitAutoSize(form, text);
+    PlaceFocusMark(form, text);
     Region drawn;
     const Rect whole{0, 0, target.Width(), target.Height()};
     for (const Rect& r : form.dirty_.Rects) {
@@ -260,6 +261,7 @@ Region Compose(Form& form, Image& target, TextRenderer& text) {
             drawn.Add(dirty);
         }
     }
+    DrawFocusMark(form, target, drawn.Bounds());
     form.dirty_.Clear();
     return drawn;
 }

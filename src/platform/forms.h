@@ -147,6 +147,13 @@ public:
     // (select, clearing the others of its group) to a click.
     void ApplyStandardClick(std::string_view name);
 
+    // The keyboard focus of a menu page: the control it stands on, and
+    // whether its mark shows (a frame in the menus' glow around the
+    // control, drawn over everything by Compose; platform/focus_mark.cpp).
+    void SetFocusMark(std::string_view control, bool shown);
+    const std::string& FocusMarkControl() const { return focus_; }
+    bool FocusMarkShown() const { return focusShown_; }
+
     // Dirty region since the last Compose, and the rectangle around it.
     bool Dirty() const { return !dirty_.Empty(); }
     const Region& DirtyRegion() const { return dirty_; }
@@ -155,12 +162,17 @@ public:
 private:
     friend Region Compose(Form& form, Image& target, TextRenderer& text);
     friend void FitAutoSize(Form& form, TextRenderer& text);
+    friend void PlaceFocusMark(Form& form, TextRenderer& text);
+    friend void DrawFocusMark(const Form& form, Image& target, Rect part);
     void Touch(Rect r);
     std::string name_;
     int width_ = 0, height_ = 0;
     uint32_t back_ = kBlack;
     std::vector<Control> controls_;
     Region dirty_;
+    std::string focus_;  // the control the focus stands on
+    bool focusShown_ = false;
+    Rect focusDrawn_;  // where the mark stands in the composed picture
 };
 
 // Where a control's caption goes when the control stands at `box`: one
@@ -188,6 +200,16 @@ void DrawControl(const Control& c, Image& dst, Rect box, TextRenderer& text);
 // Gives every auto-sized label the box of its caption: the same place, the
 // caption's width and line height. Marks what changed for repainting.
 void FitAutoSize(Form& form, TextRenderer& text);
+
+// The focus mark (platform/focus_mark.cpp). Before a composition: the
+// mark's place from its control's box and caption, with its old and new
+// places marked as changed when it moved, came or went. After each composed
+// part: the mark over it, clipped to it.
+void PlaceFocusMark(Form& form, TextRenderer& text);
+void DrawFocusMark(const Form& form, Image& target, Rect part);
+// Where the mark of a focus on this control stands: around what the player
+// sees of it (a caption, a tick box with its caption, a picture, a button).
+Rect FocusMarkRect(const Control& c, TextRenderer& text);
 
 // Composes a form's picture into `target` (its inner size), after fitting
 // the auto-sized labels. Only the dirty region is redrawn; returns what was

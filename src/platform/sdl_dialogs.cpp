@@ -5,36 +5,9 @@
 #include <cstdlib>
 #include <filesystem>
 
-#include "platform/end_signals.h"
 #include "platform/sdl_report.h"
 
 namespace platform {
-
-MessageBoxResult SdlDialogs::MessageBox(const std::string& text, const std::string& title) {
-    const SDL_MessageBoxButtonData buttons[] = {
-        {SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT, static_cast<int>(MessageBoxResult::Ok), "OK"},
-        {SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT, static_cast<int>(MessageBoxResult::Cancel), "Abbrechen"},
-    };
-    SDL_MessageBoxData data{};
-    data.flags = SDL_MESSAGEBOX_BUTTONS_LEFT_TO_RIGHT;  // no icon
-    data.window = nullptr;                              // with a parent the box lands in the wrong place
-    data.title = title.c_str();
-    data.message = text.c_str();
-    data.numbuttons = 2;
-    data.buttons = buttons;
-    int pressed = -1;
-    int shown;
-    {
-        const ModalScope modal;
-        shown = SDL_ShowMessageBox(&data, &pressed);
-    }
-    if (shown != 0) {
-        ReportOnce(reportedBox_, "cannot show a message box");
-        pressed = -1;
-    }
-    return pressed == static_cast<int>(MessageBoxResult::Ok) ? MessageBoxResult::Ok
-                                                             : MessageBoxResult::Cancel;
-}
 
 void SdlDialogs::OpenUrl(const std::string& address) {
     if (SDL_OpenURL(address.c_str()) != 0) ReportOnce(reportedUrl_, "cannot open the web address");

@@ -1,5 +1,6 @@
-// Dialogs and paths of the SDL platform: the message box, the web-address
-// opener, the program's folder and the player's data folder.
+// Paths and the shell of the SDL platform: the web-address opener, the
+// program's folder and the player's data folder. (The message box is ours:
+// platform/sdl_message_box.h.)
 #pragma once
 
 #include <string>
@@ -10,10 +11,6 @@ namespace platform {
 
 class SdlDialogs {
 public:
-    // A modal box with OK (default) and Cancel; Cancel when it cannot be
-    // shown (said once). The caller frees the pointer before and sets the
-    // keys and the focus right after.
-    MessageBoxResult MessageBox(const std::string& text, const std::string& title);
     void OpenUrl(const std::string& address);
     std::string BasePath();
     std::string PrefPath();
@@ -21,7 +18,7 @@ public:
 private:
     std::string basePath_, prefPath_;
     bool prefPathTried_ = false;
-    bool reportedUrl_ = false, reportedBox_ = false;
+    bool reportedUrl_ = false;
 };
 
 }  // namespace platform

@@ -11,6 +11,7 @@ bool PadButtonOf(Uint8 button, PadButton* out) {
         case SDL_CONTROLLER_BUTTON_DPAD_LEFT: *out = PadButton::DpadLeft; return true;
         case SDL_CONTROLLER_BUTTON_DPAD_RIGHT: *out = PadButton::DpadRight; return true;
         case SDL_CONTROLLER_BUTTON_A: *out = PadButton::South; return true;
+        case SDL_CONTROLLER_BUTTON_B: *out = PadButton::East; return true;
         case SDL_CONTROLLER_BUTTON_START: *out = PadButton::Start; return true;
         case SDL_CONTROLLER_BUTTON_BACK: *out = PadButton::Back; return true;
         default: return false;
@@ -88,8 +89,11 @@ void SdlPads::Handle(const SDL_Event& event) {
 
 void SdlPads::TakeChanges(std::vector<KeyChange>& out) {
     std::lock_guard<std::mutex> lock(mutex_);
+    const int64_t now = static_cast<int64_t>(SDL_GetTicks64());
+    for (const KeyChange& c : pending_) repeat_.Note(c, now);
     out.insert(out.end(), pending_.begin(), pending_.end());
     pending_.clear();
+    repeat_.Due(now, out);
 }
 
 void SdlPads::Forget() {

@@ -35,7 +35,8 @@ public:
     // From the event processing: pads plugged in are opened, pads pulled
     // out closed.
     void Handle(const SDL_Event& event);
-    // The key changes since the last call, oldest first.
+    // The key changes since the last call, oldest first, then the
+    // repeats of held arrows that are due.
     void TakeChanges(std::vector<KeyChange>& out);
     // Forgets the changes not yet taken (the keys went to a message box).
     void Forget();
@@ -46,6 +47,7 @@ private:
     bool open_ = false;
     std::mutex mutex_;  // the watch may run on whichever thread adds events
     PadKeys keys_;
+    PadRepeat repeat_;
     std::vector<KeyChange> pending_;
     std::map<SDL_JoystickID, SDL_GameController*> pads_;
 };

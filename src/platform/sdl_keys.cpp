@@ -123,6 +123,21 @@ int SDLCALL SdlKeys::Filter(void* self, SDL_Event* event) {
     }
     const bool release = keys->afterRelease_.exchange(false);
     if (event->type != SDL_KEYDOWN && event->type != SDL_KEYUP) return 1;
+    // F11 and Alt+Return switch fullscreen; the game never sees them.
+    // SDL makes up a key-down for a key still held when a window gets the
+    // focus (the fullscreen window, just after the press): only a press
+    // after a release counts.
+    const SDL_Keycode sym = event->key.keysym.sym;
+    auto* keys = static_cast<SdlKeys*>(self);
+    const bool toggleKey = sym == SDLK_F11 || sym == SDLK_RETURN || sym == SDLK_KP_ENTER;
+    if (event->type == SDL_KEYUP && toggleKey) keys->toggleHeld_.store(false);
+    if (sym == SDLK_F11 ||
+        ((sym == SDLK_RETURN || sym == SDLK_KP_ENTER) && (event->key.keysym.mod & KMOD_ALT))) {
+        if (event->type == SDL_KEYDOWN && event->key.repeat == 0 && !keys->toggleHeld_.exchange(true))
+            keys->toggle_.store(true);
+        if (sym != SDLK_F11) keys->ignored_[VK_RETURN].store(true);
+        return 0;
+    }
     const int vk = VirtualKey(event->key.keysym.sym);
     if (vk <= 0 || vk > 255) return 1;
     auto& ignored = keys->ignored_[static_cast<size_t>(vk)];
@@ -204,6 +219,7 @@ void SdlKeys::TakePadEvents(Form* target, std::vector<Event>& out) {
         Event ev;
         ev.Type = c.Down ? Event::Kind::KeyDown : Event::Kind::KeyUp;
         ev.Key = c.Key;
+        ev.Repeat = c.Repeat;
         ev.Target = target;
         out.push_back(ev);
     }

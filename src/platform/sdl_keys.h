@@ -47,6 +47,11 @@ public:
     void Flush();
     void ForgetPress(int vk);
 
+    // True once after F11 or Alt+Return was pressed: the player asks to
+    // switch between fullscreen and the windows. Those presses never reach
+    // the game (a held Return counts as up until it is released).
+    bool TakeFullscreenToggle() { return toggle_.exchange(false); }
+
     // After each round of events: ends the ignore of keys that are up now.
     void ReleaseIgnored();
     // A pad plugged in or pulled out (from the event processing).
@@ -64,6 +69,8 @@ private:
 
     std::array<std::atomic<bool>, 256> latched_{};  // pressed since the last query
     std::array<std::atomic<bool>, 256> ignored_{};  // held from an earlier screen, until released
+    std::atomic<bool> toggle_{false};               // F11 or Alt+Return pressed
+    std::atomic<bool> toggleHeld_{false};           // ... and not released yet
     SdlPads pads_;                                  // gamepads as a second keyboard
     std::vector<KeyChange> padChanges_;
     // The event SDL sent last was the X server's message of a key release:

@@ -38,11 +38,24 @@ void SdlPointer::Lift() {
     barriers_.Set(Rect{});
     for (auto& w : windows_.All())
         if (w->sdl) SDL_SetWindowMouseRect(w->sdl, nullptr);
+    if (SDL_Window* full = windows_.FullscreenWindow()) SDL_SetWindowMouseRect(full, nullptr);
     window_ = nullptr;
 }
 
 void SdlPointer::Apply(bool force) {
     if (!wanted_ || request_.Empty()) return;
+    if (SDL_Window* full = windows_.FullscreenWindow()) {
+        // Fullscreen: the same rectangle, where the scene shows it, held by
+        // SDL in the one window.
+        barriers_.Set(Rect{});
+        const Rect on = windows_.SceneFromScreen(request_);
+        (void)force;
+        const SDL_Rect r{on.X, on.Y, on.W, on.H};
+        if (SDL_SetWindowMouseRect(full, &r) != 0)
+            ReportOnce(reportedClip_, "cannot hold the pointer in the menu");
+        window_ = nullptr;
+        return;
+    }
     for (auto& w : windows_.All())
         if (w->sdl && barriers_.Open(w->sdl)) break;
     if (!barriers_.Usable()) {

@@ -20,12 +20,14 @@
 #include "platform/sdl_dialogs.h"
 #include "platform/sdl_display.h"
 #include "platform/sdl_keys.h"
+#include "platform/sdl_message_box.h"
 #include "platform/sdl_pointer.h"
 #include "platform/sdl_report.h"
 #include "platform/sdl_text.h"
 #include "platform/sdl_wayland.h"
 #include "platform/sdl_windows.h"
 #include "platform/sdl_x11_windows.h"
+#include "platform/settings.h"
 
 namespace platform {
 
@@ -36,7 +38,10 @@ namespace {
 // events once a poll, telling each part what concerns it.
 class SdlSystem final : public System {
 public:
-    explicit SdlSystem(int scale) : windows_(scale_, text_), pointer_(scale_, windows_) { scale_.S = scale; }
+    explicit SdlSystem(int scale)
+        : windows_(scale_, text_), pointer_(scale_, windows_), box_(scale_, windows_, keys_, text_) {
+        scale_.S = scale;
+    }
     ~SdlSystem() override;
     SdlSystem(const SdlSystem&) = delete;
     SdlSystem& operator=(const SdlSystem&) = delete;
@@ -45,7 +50,19 @@ public:
     void Start();
 
     // --- windows -------------------------------------------------------
-    void AddForm(Form& form) override { windows_.Add(form); }
+    void AddForm(Form& form) override {
+        windows_.Add(form);
+        // Fullscreen from the start: the one window comes with the game window.
+        if (startFullscreen_ && windows_.Main() && windows_.Main()->form == &form) {
+            startFullscreen_ = false;
+            SetFullscreen(true);
+        }
+    }
+    // Fullscreen at start, and where the player's choice is kept.
+    void ChooseDisplay(bool fullscreen, std::string settingsPath) {
+        startFullscreen_ = fullscreen;
+        settingsPath_ = std::move(settingsPath);
+    }
     void ShowForm(Form& form) override;
     void HideForm(Form& form) override;
     void PlaceForm(Form& form) override;
@@ -105,6 +122,7 @@ public:
 
 private:
     void WindowEvent(const SDL_WindowEvent& e, bool& closing);
+    void SetFullscreen(bool on);
 
     ScreenScale scale_;  // every layout pixel an S x S square on the screen
     SdlText text_;
@@ -112,11 +130,15 @@ private:
     SdlWindows windows_;
     SdlPointer pointer_;
     SdlDialogs dialogs_;
+    SdlMessageBox box_;
     std::unique_ptr<SdlAudio> audio_;
     OneSecondTimer timer_;
     bool frameEpochSet_ = false;
     std::chrono::steady_clock::time_point frameEpoch_;
     bool reportedEvents_ = false;
+    bool startFullscreen_ = false;
+    std::string settingsPath_;
+    bool reportedSettings_ = false;
 };
 
 SdlSystem::~SdlSystem() {
@@ -207,20 +229,27 @@ std::vector<Event> SdlSystem::PollEvents() {
                     Event ev;
                     ev.Type = e.type == SDL_KEYDOWN ? Event::Kind::KeyDown : Event::Kind::KeyUp;
                     ev.Key = vk;
-                    SdlWindow* w = windows_.FindById(e.key.windowID);
-                    ev.Target = w ? w->form : nullptr;
+                    ev.Repeat = e.key.repeat != 0;
+                    ev.Target = windows_.KeyTarget(e.key.windowID);
                     out.push_back(ev);
                     break;
                 }
                 case SDL_MOUSEBUTTONDOWN: {
                     if (e.button.button != SDL_BUTTON_LEFT) break;
-                    SdlWindow* w = windows_.FindById(e.button.windowID);
-                    if (!w) break;
                     Event ev;
                     ev.Type = Event::Kind::Click;
-                    ev.Target = w->form;
-                    ev.X = scale_.LayoutFromScreen(e.button.x);
-                    ev.Y = scale_.LayoutFromScreen(e.button.y);
+                    if (windows_.Fullscreen() && e.button.windowID == windows_.FullscreenId()) {
+                        // The form under the pointer in the scene.
+                        SdlWindow* w = windows_.RouteClick(e.button.x, e.button.y, ev.X, ev.Y);
+                        if (!w) break;
+                        ev.Target = w->form;
+                    } else {
+                        SdlWindow* w = windows_.FindById(e.button.windowID);
+                        if (!w) break;
+                        ev.Target = w->form;
+                        ev.X = scale_.LayoutFromScreen(e.button.x);
+                        ev.Y = scale_.LayoutFromScreen(e.button.y);
+                    }
                     out.push_back(ev);
                     break;
                 }
@@ -231,6 +260,15 @@ std::vector<Event> SdlSystem::PollEvents() {
         }
     }
     if (n < 0) ReportOnce(reportedEvents_, "cannot read events");
+    if (keys_.TakeFullscreenToggle()) {
+        SetFullscreen(!windows_.Fullscreen());
+        // The player's choice holds for the next start as well.
+        std::string error;
+        if (!WriteFullscreenSetting(settingsPath_, windows_.Fullscreen(), &error) && !reportedSettings_) {
+            reportedSettings_ = true;
+            std::fprintf(stderr, "%s\n", error.c_str());
+        }
+    }
     keys_.ReleaseIgnored();
 
     // The pads' key changes since the last call, on the window that has
@@ -246,7 +284,24 @@ std::vector<Event> SdlSystem::PollEvents() {
     return out;
 }
 
+void SdlSystem::SetFullscreen(bool on) {
+    pointer_.Lift();
+    windows_.SetFullscreen(on);
+    pointer_.Renew(true);
+}
+
 void SdlSystem::WindowEvent(const SDL_WindowEvent& e, bool& closing) {
+    if (windows_.Fullscreen() && e.windowID == windows_.FullscreenId()) {
+        switch (e.event) {
+            case SDL_WINDOWEVENT_CLOSE: closing = true; break;
+            case SDL_WINDOWEVENT_SIZE_CHANGED: windows_.RefitScene(); break;
+            case SDL_WINDOWEVENT_EXPOSED: windows_.RefitScene(); break;
+            case SDL_WINDOWEVENT_FOCUS_GAINED:
+            case SDL_WINDOWEVENT_SHOWN: pointer_.Renew(true); break;
+            default: break;
+        }
+        return;
+    }
     SdlWindow* w = windows_.FindById(e.windowID);
     if (!w) return;
     switch (e.event) {
@@ -323,9 +378,10 @@ double SdlSystem::SecondsSinceMidnight() {
 // --- dialogs -----------------------------------------------------------------
 
 MessageBoxResult SdlSystem::MessageBox(const std::string& text, const std::string& title) {
+    // Mended: The farewell box frees the pointer
     // The pointer must be free to reach the box.
     pointer_.Lift();
-    const MessageBoxResult result = dialogs_.MessageBox(text, title);
+    const MessageBoxResult result = box_.Run(text, title);
     // Keys that went to the box are not the game's.
     keys_.Flush();
     windows_.ApplyFocus();
@@ -340,7 +396,8 @@ bool RealVideoDriver(const char* driver) {
 
 }  // namespace
 
-std::unique_ptr<System> CreateSdlSystem(std::string* error, bool allowHeadless) {
+std::unique_ptr<System> CreateSdlSystem(std::string* error, bool allowHeadless, int scaleOption,
+                                        DisplayStart display) {
     std::string ignored;
     if (!error) error = &ignored;
     error->clear();
@@ -427,13 +484,23 @@ std::unique_ptr<System> CreateSdlSystem(std::string* error, bool allowHeadless) 
     // after the last save.
     CatchDisplayLoss();
     // Whole-pixel scaling for big screens, chosen once from the desktop's
-    // resolution and the display's size (or the player's KOMETRIX_SCALE).
+    // resolution and the display's size (or the player's --scale or KOMETRIX_SCALE).
     SDL_DisplayMode mode{};
     if (SDL_GetDesktopDisplayMode(0, &mode) != 0) mode.w = mode.h = 0;
-    const ScaleChoice scale = ChooseScale(DesktopDpi(), mode.w, mode.h, std::getenv("KOMETRIX_SCALE"));
+    const ScaleChoice scale = scaleOption >= 1 && scaleOption <= kMaxScale
+                                  ? ScaleChoice{scaleOption, {}}
+                                  : ChooseScale(DesktopDpi(), mode.w, mode.h, std::getenv("KOMETRIX_SCALE"));
     if (!scale.Warning.empty()) std::fprintf(stderr, "%s\n", scale.Warning.c_str());
 
     auto system = std::make_unique<SdlSystem>(scale.Scale);
+    const std::string settings = SettingsPath(std::getenv("XDG_CONFIG_HOME"), std::getenv("HOME"));
+    bool fullscreen = display == DisplayStart::Fullscreen;
+    if (display == DisplayStart::Remembered) {
+        std::string warning;
+        fullscreen = ReadFullscreenSetting(settings, &warning);
+        if (!warning.empty()) std::fprintf(stderr, "%s\n", warning.c_str());
+    }
+    system->ChooseDisplay(fullscreen, settings);
     system->Start();
     return system;
 }

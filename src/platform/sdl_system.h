@@ -25,11 +25,17 @@ namespace platform {
 //
 // Everything is shown at a whole-pixel scale of 1 to 4 chosen here: the
 // desktop's resolution in multiples of 96 dpi, as far as the game window and
-// its menu fit on the display; KOMETRIX_SCALE (1 to 4) overrides it. The game
-// itself keeps working in its own pixels and twips.
+// its menu fit on the display; KOMETRIX_SCALE (1 to 4) overrides it, and
+// `scale` (1 to 4, the command line's --scale; 0: not given) overrides both.
+// The game itself keeps working in its own pixels and twips.
 //
 // allowHeadless: the tests drive this backend under SDL's dummy video
 // driver, which the program itself refuses.
-std::unique_ptr<System> CreateSdlSystem(std::string* error, bool allowHeadless = false);
+//
+// display: fullscreen or the windows at start; Remembered takes the choice
+// the player last made with F11 or Alt+Return (platform/settings.h).
+enum class DisplayStart : unsigned char { Remembered, Fullscreen, Window };
+std::unique_ptr<System> CreateSdlSystem(std::string* error, bool allowHeadless = false, int scale = 0,
+                                        DisplayStart display = DisplayStart::Window);
 
 }  // namespace platform

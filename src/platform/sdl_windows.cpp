@@ -6,6 +6,7 @@
 
 #include "platform/sdl_report.h"
 #include "platform/sdl_x11_keys.h"
+#include "platform/sdl_x11_window.h"
 
 namespace platform {
 
@@ -21,6 +22,8 @@ void SdlWindows::Close() {
         if (w->sdl) SDL_DestroyWindow(w->sdl);
     windows_.clear();
     activation_.clear();
+    if (full_) SDL_DestroyWindow(full_);
+    full_ = nullptr;
 }
 
 // Runs as each event enters SDL's queue. SDL is about to make a resized
@@ -106,12 +109,48 @@ void SdlWindows::Add(Form& form) {
     windows_.push_back(std::move(w));
 }
 
+void SdlWindows::AddDialog(Form& form, SdlWindow& owner) {
+    if (Find(form)) return;
+    auto w = std::make_unique<SdlWindow>();
+    w->form = &form;
+    w->x = scale_.ScreenFromTwips(form.Left);
+    w->y = scale_.ScreenFromTwips(form.Top);
+    w->sdl =
+        SDL_CreateWindow(form.Caption.c_str(), w->x, w->y, std::max(1, form.Width() * scale_.S),
+                         std::max(1, form.Height() * scale_.S), SDL_WINDOW_HIDDEN | SDL_WINDOW_SKIP_TASKBAR);
+    if (!w->sdl) {
+        std::fprintf(stderr, "kometrix: cannot create the window %s (%s)\n", form.Caption.c_str(),
+                     SDL_GetError());
+    } else {
+        w->id = SDL_GetWindowID(w->sdl);
+        w->dialog = true;
+        // A dialog of the game window's: window managers keep it above its
+        // owner and its owner's other windows, and task bars show it with it.
+        MarkX11Dialog(w->sdl);
+        if (owner.sdl) SDL_SetWindowModalFor(w->sdl, owner.sdl);
+    }
+    form.InvalidateAll();
+    form.Visible = false;
+    windows_.push_back(std::move(w));
+}
+
+void SdlWindows::Remove(Form& form) {
+    SdlWindow* w = Find(form);
+    if (!w) return;
+    if (w->shown) Hide(*w);
+    if (w->sdl) SDL_DestroyWindow(w->sdl);
+    windows_.erase(
+        std::remove_if(windows_.begin(), windows_.end(), [&](const auto& p) { return p.get() == w; }),
+        windows_.end());
+}
+
 bool SdlWindows::Move(SdlWindow& w) {
     const int x = scale_.ScreenFromTwips(w.form->Left), y = scale_.ScreenFromTwips(w.form->Top);
     if (x == w.x && y == w.y) return false;
     w.x = x;
     w.y = y;
     if (w.sdl) SDL_SetWindowPosition(w.sdl, x, y);
+    if (full_ && w.shown) RepaintScene();
     return true;
 }
 
@@ -128,7 +167,7 @@ void SdlWindows::Moved(SdlWindow& w, int x, int y) {
 
 void SdlWindows::Reveal(SdlWindow& w) {
     w.shown = true;
-    if (w.sdl) {
+    if (w.sdl && !full_) {
         SDL_ShowWindow(w.sdl);
         if (w.parentPending && !windows_.empty() && windows_.front()->shown) {
             w.parentPending = false;
@@ -148,13 +187,14 @@ void SdlWindows::Reveal(SdlWindow& w) {
 }
 
 void SdlWindows::Raise(SdlWindow& w) {
-    if (w.shown && w.sdl) SDL_RaiseWindow(w.sdl);
+    if (w.shown && w.sdl && !full_) SDL_RaiseWindow(w.sdl);
 }
 
 void SdlWindows::Hide(SdlWindow& w) {
     w.shown = false;
-    if (w.sdl) SDL_HideWindow(w.sdl);
+    if (w.sdl && !full_) SDL_HideWindow(w.sdl);
     activation_.erase(std::remove(activation_.begin(), activation_.end(), &w), activation_.end());
+    if (full_) RepaintScene();
     // Hiding the focused window leaves the focus nowhere: hand it on.
     ApplyFocus();
 }
@@ -179,7 +219,11 @@ void SdlWindows::Present(SdlWindow& w) {
         w.form->InvalidateAll();
     }
     w.pending.Add(Compose(*w.form, w.back, text_));
-    if (w.shown) Blit(w, nullptr);
+    if (!w.shown) return;
+    if (full_)
+        BlitScene(w);
+    else
+        Blit(w, nullptr);
 }
 
 void SdlWindows::PresentPending() {
@@ -193,7 +237,7 @@ void SdlWindows::PresentPending() {
 // Empty when the window needs its picture composed aside; else `surface`
 // is the surface it shows.
 Image SdlWindows::SurfaceView(SdlWindow& w, SDL_Surface*& surface) {
-    if (scale_.S != 1 || !w.sdl) return {};
+    if (scale_.S != 1 || !w.sdl || full_) return {};
     SDL_Surface* s = SDL_GetWindowSurface(w.sdl);
     if (!s || s->format->format != SDL_PIXELFORMAT_RGB888 || SDL_MUSTLOCK(s) || !s->pixels) return {};
     surface = s;
@@ -292,6 +336,10 @@ void SdlWindows::Activate(SdlWindow* w) {
 // Without a window manager nobody else gives the focus: showing a window
 // grabs it and hiding the focused one leaves none.
 void SdlWindows::ApplyFocus() {
+    if (full_) {
+        SDL_SetWindowInputFocus(full_);
+        return;
+    }
     for (auto it = activation_.rbegin(); it != activation_.rend(); ++it) {
         SdlWindow* w = *it;
         if (!w->shown || !w->sdl) continue;
@@ -304,7 +352,7 @@ void SdlWindows::SetFocus(Form& form) {
     SdlWindow* w = Find(form);
     if (!w) return;
     Activate(w);
-    if (!w->shown || !w->sdl) return;
+    if (!w->shown || !w->sdl || full_) return;
     // Moves the focus between our own windows only; while another program
     // is active the game does not snatch the keyboard back every pass.
     SDL_Window* has = SDL_GetKeyboardFocus();
@@ -314,6 +362,7 @@ void SdlWindows::SetFocus(Form& form) {
 
 Form* SdlWindows::Focused() {
     SDL_Window* focus = SDL_GetKeyboardFocus();
+    if (full_ && focus == full_) return KeyTarget(fullId_);
     SdlWindow* w = focus ? Find(focus) : nullptr;
     return w ? w->form : nullptr;
 }

@@ -21,6 +21,7 @@
 #include "platform/image.h"
 #include "platform/lent_pictures.h"
 #include "platform/scale.h"
+#include "platform/scene.h"
 
 namespace platform {
 
@@ -28,7 +29,8 @@ struct SdlWindow {
     Form* form = nullptr;
     SDL_Window* sdl = nullptr;
     Uint32 id = 0;
-    bool main = false;  // the game window
+    bool main = false;    // the game window
+    bool dialog = false;  // a message box: above every other window
     bool shown = false;
     bool parentPending = false;  // a menu not yet transient for the game window
     int x = 0, y = 0;            // the place last set, screen pixels
@@ -56,6 +58,12 @@ public:
 
     // Creates the window of a form, hidden.
     void Add(Form& form);
+    // Creates the window of a dialog form, hidden: decorated, of the dialog
+    // kind, transient for `owner`. Remove lets go of it again.
+    void AddDialog(Form& form, SdlWindow& owner);
+    void Remove(Form& form);
+    // The game window (the first form added), or null.
+    SdlWindow* Main() { return windows_.empty() ? nullptr : windows_.front().get(); }
     // Moves the window to the form's place; true when that changed it.
     bool Move(SdlWindow& w);
     // The window system reports the window at (x, y), screen pixels: the
@@ -79,6 +87,26 @@ public:
     // The form of the window that has the keyboard focus, or null.
     Form* Focused();
 
+    // Fullscreen (sdl_fullscreen.cpp): one window over the monitor the game
+    // window is on shows every visible form at its place (platform/scene.h),
+    // while the forms' own windows are hidden; leaving it shows them again
+    // where they were. The game sees no difference.
+    void SetFullscreen(bool on);
+    bool Fullscreen() const { return full_ != nullptr; }
+    SDL_Window* FullscreenWindow() const { return full_; }
+    Uint32 FullscreenId() const { return fullId_; }
+    // The monitor changed its size: the scale is chosen anew.
+    void RefitScene();
+    // The form a click at (sx, sy) of the one window lands on, and the
+    // point in the form's pixels; null on the black around the scene.
+    SdlWindow* RouteClick(int sx, int sy, int& x, int& y);
+    // A rectangle of screen pixels at the windows' scale (the pointer
+    // confinement) on the one window.
+    Rect SceneFromScreen(Rect screen) const;
+    // The form that gets key events: the one with the keyboard focus
+    // (fullscreen: the most recently activated visible one).
+    Form* KeyTarget(Uint32 windowId);
+
     // The display's size in screen pixels (1024 x 768, said once, when it
     // cannot be read).
     SDL_DisplayMode DisplaySize();
@@ -97,12 +125,23 @@ private:
     void Blit(SdlWindow& w, SDL_Surface* direct);
     bool CopyToSurface(SdlWindow& w, SDL_Surface* s, const Rect* parts, int n);
     void Activate(SdlWindow* w);
+    // Fullscreen: where a window stands in the scene (layout pixels from the
+    // game window's corner); the shown windows bottom first; a changed part
+    // of one window put on the one window with what stands above it.
+    Rect ScenePlace(const SdlWindow& w) const;
+    std::vector<SdlWindow*> SceneOrder();
+    void BlitScene(SdlWindow& w);
+    void RepaintScene();
 
     const ScreenScale& scale_;  // every layout pixel an S x S square on the screen
     TextRenderer& text_;
     std::vector<std::unique_ptr<SdlWindow>> windows_;
     std::vector<SdlWindow*> activation_;  // most recently activated last
     Image scratch_;                       // a scaled picture on its way to a surface of another format
+    SDL_Window* full_ = nullptr;          // the one window of fullscreen, or null
+    Uint32 fullId_ = 0;
+    SceneGeometry scene_;
+    bool reportedClipped_ = false;
     bool watching_ = false;
     bool reportedSurface_ = false, reportedUpdate_ = false, reportedDisplay_ = false;
     bool reportedTransient_ = false;

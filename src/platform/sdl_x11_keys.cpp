@@ -43,6 +43,10 @@ int X11KeyDown(int vk) {
         syms[1] = XK_KP_Enter;
     } else if (vk == 27) {
         syms[0] = XK_Escape;
+    } else if (vk == 32) {
+        syms[0] = XK_space;
+    } else if (vk == 8) {
+        syms[0] = XK_BackSpace;
     } else {
         return -1;
     }

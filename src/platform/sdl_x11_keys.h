@@ -22,9 +22,9 @@ void WatchX11Events();
 // the X server: the key-up SDL makes of it is the very next event it sends.
 bool IsX11KeyRelease(const SDL_Event& event);
 
-// 1 when the key of this virtual-key code (Return or Escape) is down on the
-// X server now, 0 when it is up, -1 when that cannot be told (no X11, or
-// another key).
+// 1 when the key of this virtual-key code (Return, Escape, and the menus'
+// Space and Backspace) is down on the X server now, 0 when it is up, -1
+// when that cannot be told (no X11, or another key).
 int X11KeyDown(int vk);
 
 }  // namespace platform

@@ -19,13 +19,16 @@
 namespace platform {
 
 // Virtual-key codes the game uses.
+constexpr int VK_BACK = 8;  // Backspace: "Zurueck" on a menu page
 constexpr int VK_RETURN = 13;
+constexpr int VK_PAUSE = 19;
 constexpr int VK_ESCAPE = 27;
 constexpr int VK_SPACE = 32;
 constexpr int VK_LEFT = 37;
 constexpr int VK_UP = 38;
 constexpr int VK_RIGHT = 39;
 constexpr int VK_DOWN = 40;
+constexpr int VK_P = 'P';
 
 struct Event {
     enum class Kind : uint8_t {
@@ -39,6 +42,7 @@ struct Event {
     int Key = 0;
     Form* Target = nullptr;
     int X = 0, Y = 0;
+    bool Repeat = false;  // KeyDown: an auto-repeat of a key held down
 };
 
 // The one-second timer as both platforms keep it: a tick is due each whole

@@ -5,6 +5,7 @@
 #include "assets/control_names.h"
 #include "game/frame_loop.h"
 #include "ui/exit.h"
+#include "ui/menu_keys.h"
 
 namespace ui {
 
@@ -16,9 +17,12 @@ namespace form6 = assets::form6;
 void MenuHandler::OnClick(game::World& w, platform::Form& form, int x, int y) {
     // Only a shown window takes clicks; the control under the pointer decides.
     if (!form.Visible) return;
+    // The mouse is in use: the focus mark goes, wherever the click lands.
+    HideMenuFocus(w);
     const platform::Control* c = form.HitTest(x, y);
     if (!c) return;
     const std::string name = c->Name;  // the handler may rebuild nothing, but be safe
+    const int16_t page = w.S.MenuPage;
     if (&form == &w.Form3)
         Form3_Click(w, name);
     else if (&form == &w.Form4)
@@ -27,6 +31,13 @@ void MenuHandler::OnClick(game::World& w, platform::Form& form, int x, int y) {
         Form5_Click(w, name);
     else if (&form == &w.Form6)
         Form6_Click(w, name);
+    AfterClick(w, page);
+}
+
+void MenuHandler::OnMenuKey(game::World& w, platform::Form&, int keyCode, bool repeat) {
+    // Whichever menu window has the keyboard, the keys work the page in
+    // front (the one MenuPage names).
+    MenuKey(w, keyCode, repeat);
 }
 
 void MenuHandler::OnClose(game::World& w) {

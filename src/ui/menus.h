@@ -12,11 +12,12 @@
 
 namespace ui {
 
-// Installed in the World: menu clicks, and the game window's close request
-// (the exit sequence).
+// Installed in the World: menu clicks and keys, and the game window's close
+// request (the exit sequence).
 class MenuHandler : public game::EventHandler {
 public:
     void OnClick(game::World& w, platform::Form& form, int x, int y) override;
+    void OnMenuKey(game::World& w, platform::Form& form, int keyCode, bool repeat) override;
     void OnClose(game::World& w) override;
 };
 

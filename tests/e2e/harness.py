@@ -212,19 +212,19 @@ class Game:
         self.proc = None
 
     # --- life cycle -------------------------------------------------------
-    def start(self, wait_window=True):
-        """Starts the program and, unless told otherwise, waits for its game
-        window on the X display."""
+    def start(self, args=(), wait_window=True):
+        """Starts the game (with these command-line arguments) and, unless
+        told otherwise, waits for its game window on the X display."""
         if not wait_window:
             self.stderr_path = os.path.join(self.folder, "stderr.txt")
             self.stderr_file = open(self.stderr_path, "w")
-            self.proc = subprocess.Popen([self.binary], env=self.env, stdin=subprocess.DEVNULL,
+            self.proc = subprocess.Popen([self.binary, *args], env=self.env, stdin=subprocess.DEVNULL,
                                          stdout=subprocess.DEVNULL, stderr=self.stderr_file)
             return self
         for attempt in range(2):
             self.stderr_path = os.path.join(self.folder, "stderr.txt")
             self.stderr_file = open(self.stderr_path, "w")
-            self.proc = subprocess.Popen([self.binary], env=self.env, stdin=subprocess.DEVNULL,
+            self.proc = subprocess.Popen([self.binary, *args], env=self.env, stdin=subprocess.DEVNULL,
                                          stdout=subprocess.DEVNULL, stderr=self.stderr_file)
             try:
                 self.game_window = self.wait_window("^Kometrix$")

@@ -4,7 +4,8 @@ pixels: the game window 1438 x 754, centred; the main menu 624 x 546 at
 -208, -182 from it; every 2 x 2 block one colour; clicks and the pointer
 confinement land where the player sees the menu. KOMETRIX_SCALE=1 brings
 back 719 x 377 there, and a 96-dpi screen sees no change at all. A bad
-KOMETRIX_SCALE is one line on stderr and changes nothing. The game window's
+KOMETRIX_SCALE is one line on stderr and changes nothing; --scale wins over
+KOMETRIX_SCALE. The game window's
 class is the desktop entry's StartupWMClass.
 
 With KOMETRIX_SCREENSHOT set to a file name, the scale-2 title screen
@@ -133,6 +134,15 @@ def test_hidpi_scale_one():
         check_layout(g, 3840, 2160, 1)
 
 
+def test_option_wins():
+    # --scale wins over KOMETRIX_SCALE and over the desktop's resolution.
+    with harness.Game(extra_env={"KOMETRIX_SCALE": "3"}, **HIDPI) as g:
+        g.start(args=["--scale", "1"])
+        check_layout(g, 3840, 2160, 1)
+        if g.stderr().strip():
+            raise E2EError("unexpected messages: %s" % g.stderr())
+
+
 def test_where_the_resolution_comes_from():
     # Xft.dpi is the desktop's word and wins over the screen's own 96 dpi ...
     with harness.Game(screen="3840x2160", dpi=96, resources="Xft.dpi: 192\n", audio_driver="dummy") as g:
@@ -169,6 +179,7 @@ def test_bad_setting():
 def test():
     test_hidpi()
     test_hidpi_scale_one()
+    test_option_wins()
     test_where_the_resolution_comes_from()
     test_classic_screen()
     test_bad_setting()

@@ -113,6 +113,9 @@ struct RecordingHandler : game::EventHandler {
     void OnClick(game::World&, platform::Form& form, int x, int y) override {
         calls.push_back(form.Name() + "@" + std::to_string(x) + "," + std::to_string(y));
     }
+    void OnMenuKey(game::World&, platform::Form& form, int keyCode, bool repeat) override {
+        calls.push_back(form.Name() + " key " + std::to_string(keyCode) + (repeat ? " repeat" : ""));
+    }
     void OnClose(game::World&) override { calls.push_back("close"); }
 };
 

@@ -24,8 +24,10 @@
 #include "game/world.h"
 #include "golden/png_io.h"
 #include "platform/fake_system.h"
+#include "platform/message_box.h"
 #include "platform/sdl_text.h"
 #include "png_writer.h"
+#include "ui/exit.h"
 #include "ui/menus.h"
 
 namespace {
@@ -276,6 +278,17 @@ INSTANTIATE_TEST_SUITE_P(Windows, GoldenPicture, ::testing::ValuesIn(Pictures())
                              std::replace(n.begin(), n.end(), '-', '_');
                              return n;
                          });
+
+// The farewell box as the platform composes it, at scale 1: the text of
+// the exit sequence, OK and Abbrechen, in the real face.
+TEST(FarewellBox, MatchesTheKeptPicture) {
+    Form box = platform::BuildMessageBox(ui::CreditsText(), "Bye", RealText());
+    const Image seen = ComposeAfresh(box);
+    ExpectMatchesGolden(seen, "MessageBox-Bye");
+    // Every line and both captions lie inside the box.
+    for (const Control& c : box.Controls())
+        EXPECT_EQ(platform::Intersect(c.Box, Rect{0, 0, box.Width(), box.Height()}), c.Box) << c.Name;
+}
 
 // --- captions and printed texts in the real face -----------------------------
 

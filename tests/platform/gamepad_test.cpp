@@ -1,6 +1,7 @@
 // A gamepad's buttons and stick as key presses, without SDL.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <vector>
 
 #include "platform/gamepad.h"
@@ -13,34 +14,65 @@ using platform::PadAxis;
 using platform::PadButton;
 using platform::PadKeys;
 
-TEST(PadKeys, EachButtonIsItsKey) {
+TEST(PadKeys, EachButtonIsItsKeys) {
     const struct {
         PadButton Button;
-        int Key;
+        std::vector<int> Keys;
     } table[] = {
-        {PadButton::DpadUp, platform::VK_UP},     {PadButton::DpadDown, platform::VK_DOWN},
-        {PadButton::DpadLeft, platform::VK_LEFT}, {PadButton::DpadRight, platform::VK_RIGHT},
-        {PadButton::South, platform::VK_SPACE},   {PadButton::Start, platform::VK_RETURN},
-        {PadButton::Back, platform::VK_ESCAPE},
+        {PadButton::DpadUp, {platform::VK_UP}},
+        {PadButton::DpadDown, {platform::VK_DOWN}},
+        {PadButton::DpadLeft, {platform::VK_LEFT}},
+        {PadButton::DpadRight, {platform::VK_RIGHT}},
+        {PadButton::South, {platform::VK_SPACE}},
+        {PadButton::East, {platform::VK_BACK}},
+        // Return for the title and the game-over screen, Pause for a game.
+        {PadButton::Start, {platform::VK_RETURN, platform::VK_PAUSE}},
+        {PadButton::Back, {platform::VK_ESCAPE}},
     };
     for (const auto& row : table) {
         PadKeys pad;
-        std::vector<KeyChange> out;
+        std::vector<KeyChange> out, downs, ups;
+        for (int k : row.Keys) {
+            downs.push_back({k, true});
+            ups.push_back({k, false});
+        }
         pad.Button(0, row.Button, true, out);
-        EXPECT_EQ(out, (std::vector<KeyChange>{{row.Key, true}}));
-        EXPECT_TRUE(pad.Down(row.Key));
-        // Only that key.
+        EXPECT_EQ(out, downs);
+        for (int k : row.Keys) EXPECT_TRUE(pad.Down(k));
+        // Only those keys.
         for (int k = 0; k < 256; ++k)
-            if (k != row.Key) {
+            if (std::find(row.Keys.begin(), row.Keys.end(), k) == row.Keys.end()) {
                 EXPECT_FALSE(pad.Down(k)) << k;
             }
         out.clear();
         pad.Button(0, row.Button, true, out);  // reported again: no new press
         EXPECT_TRUE(out.empty());
         pad.Button(0, row.Button, false, out);
-        EXPECT_EQ(out, (std::vector<KeyChange>{{row.Key, false}}));
-        EXPECT_FALSE(pad.Down(row.Key));
+        EXPECT_EQ(out, ups);
+        for (int k : row.Keys) EXPECT_FALSE(pad.Down(k));
     }
+}
+
+TEST(PadRepeat, AHeldArrowRepeatsLikeAKeyAndStopsWhenLetGo) {
+    platform::PadRepeat repeat;
+    std::vector<KeyChange> out;
+    repeat.Note({platform::VK_DOWN, true}, 1000);
+    repeat.Note({platform::VK_SPACE, true}, 1000);   // not an arrow: never repeats
+    repeat.Note({platform::VK_RETURN, true}, 1000);  // nor Start
+    repeat.Due(1000 + platform::PadRepeat::kDelayMs - 1, out);
+    EXPECT_TRUE(out.empty());
+    repeat.Due(1000 + platform::PadRepeat::kDelayMs, out);
+    EXPECT_EQ(out, (std::vector<KeyChange>{{platform::VK_DOWN, true, true}}));
+    out.clear();
+    repeat.Due(1000 + platform::PadRepeat::kDelayMs + platform::PadRepeat::kEveryMs - 1, out);
+    EXPECT_TRUE(out.empty());
+    // Asked late: one repeat, not a burst to catch up.
+    repeat.Due(1000 + platform::PadRepeat::kDelayMs + 5 * platform::PadRepeat::kEveryMs, out);
+    EXPECT_EQ(out.size(), 1u);
+    out.clear();
+    repeat.Note({platform::VK_DOWN, false}, 2000);
+    repeat.Due(5000, out);
+    EXPECT_TRUE(out.empty());
 }
 
 TEST(PadKeys, TheStickPressesOnlyPastTheDeadZoneAndLetsGoNearTheMiddle) {

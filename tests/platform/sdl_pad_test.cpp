@@ -85,7 +85,9 @@ const struct {
     int Key;
 } kButtons[] = {
     {SDL_CONTROLLER_BUTTON_A, platform::VK_SPACE},
+    {SDL_CONTROLLER_BUTTON_B, platform::VK_BACK},
     {SDL_CONTROLLER_BUTTON_START, platform::VK_RETURN},
+    {SDL_CONTROLLER_BUTTON_START, platform::VK_PAUSE},  // both at once
     {SDL_CONTROLLER_BUTTON_BACK, platform::VK_ESCAPE},
     {SDL_CONTROLLER_BUTTON_DPAD_UP, platform::VK_UP},
     {SDL_CONTROLLER_BUTTON_DPAD_DOWN, platform::VK_DOWN},

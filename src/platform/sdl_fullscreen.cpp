@@ -1,0 +1,210 @@
+// Fullscreen for the SDL windows: one window over the monitor shows the
+// scene of every visible form (platform/scene.h), composed as the forms'
+// own windows would show it and enlarged by one whole number.
+#include <algorithm>
+#include <array>
+#include <cstdio>
+
+#include "platform/sdl_report.h"
+#include "platform/sdl_windows.h"
+
+namespace platform {
+
+void SdlWindows::SetFullscreen(bool on) {
+    SdlWindow* game = Main();
+    if (on == (full_ != nullptr) || !game || !game->sdl) return;
+    if (on) {
+        // The monitor the game window is on.
+        int display = SDL_GetWindowDisplayIndex(game->sdl);
+        if (display < 0) display = 0;
+        SDL_Rect bounds{0, 0, 0, 0};
+        if (SDL_GetDisplayBounds(display, &bounds) != 0 || bounds.w <= 0 || bounds.h <= 0) {
+            const SDL_DisplayMode d = DisplaySize();
+            bounds = SDL_Rect{0, 0, d.w, d.h};
+        }
+        SDL_Window* full =
+            SDL_CreateWindow(game->form->Caption.c_str(), bounds.x, bounds.y, bounds.w, bounds.h,
+                             SDL_WINDOW_HIDDEN | SDL_WINDOW_BORDERLESS | SDL_WINDOW_FULLSCREEN_DESKTOP);
+        if (!full) {
+            std::fprintf(stderr, "kometrix: cannot go fullscreen (%s)\n", SDL_GetError());
+            return;
+        }
+        if (const Image* icon = game->form->Icon; icon && !icon->Empty()) {
+            SDL_Surface* s = SDL_CreateRGBSurfaceWithFormatFrom(
+                const_cast<uint32_t*>(icon->Row(0)), icon->Width(), icon->Height(), 32,
+                static_cast<int>(icon->Stride()) * 4, SDL_PIXELFORMAT_RGB888);
+            if (s) {
+                SDL_SetWindowIcon(full, s);
+                SDL_FreeSurface(s);
+            }
+        }
+        // The forms' own windows go; their pictures are composed aside from
+        // now on (a picture living in a window surface takes its pixels back).
+        for (auto& w : windows_) {
+            w->lent.ReleaseAll();
+            w->back = Image();
+            w->form->InvalidateAll();
+            if (w->shown && w->sdl) SDL_HideWindow(w->sdl);
+        }
+        full_ = full;
+        fullId_ = SDL_GetWindowID(full);
+        SDL_ShowWindow(full_);
+        SDL_RaiseWindow(full_);
+        SDL_SetWindowInputFocus(full_);
+        RefitScene();
+        return;
+    }
+    SDL_DestroyWindow(full_);
+    full_ = nullptr;
+    fullId_ = 0;
+    // Every window shown again where it was: the game window first, the
+    // menu over it, a box over both.
+    for (SdlWindow* w : SceneOrder()) {
+        w->back = Image();
+        w->form->InvalidateAll();
+        if (!w->sdl) continue;
+        SDL_ShowWindow(w->sdl);
+        SDL_SetWindowPosition(w->sdl, w->x, w->y);
+        w->pending.Add(w->Whole());
+        Present(*w);
+    }
+    ApplyFocus();
+}
+
+void SdlWindows::RefitScene() {
+    if (!full_ || !Main()) return;
+    int w = 0, h = 0;
+    SDL_GetWindowSize(full_, &w, &h);
+    const int before = scene_.Scale;
+    scene_ = FitScene(w, h, Main()->form->Width(), Main()->form->Height());
+    if (scene_.Clipped && !reportedClipped_) {
+        reportedClipped_ = true;
+        std::fprintf(
+            stderr,
+            "kometrix: the screen (%d x %d) is smaller than the game (%d x %d): fullscreen at scale 1, "
+            "cut off on the right and at the bottom\n",
+            w, h, scene_.Width, scene_.Height);
+    }
+    (void)before;
+    RepaintScene();
+}
+
+Rect SdlWindows::ScenePlace(const SdlWindow& w) const {
+    const SdlWindow& game = *windows_.front();
+    const int S = scale_.S;
+    // Places are kept in screen pixels at the windows' scale; the offsets
+    // between them are whole multiples of it.
+    const auto rel = [S](int a) { return a >= 0 ? a / S : -((-a + S - 1) / S); };
+    return Rect{rel(w.x - game.x), rel(w.y - game.y), w.form->Width(), w.form->Height()};
+}
+
+std::vector<SdlWindow*> SdlWindows::SceneOrder() {
+    std::vector<SdlWindow*> order;
+    for (auto& w : windows_)
+        if (w->shown && w->main) order.push_back(w.get());
+    // The menus in the order they were made active, then the boxes.
+    for (SdlWindow* w : activation_)
+        if (w->shown && !w->main && !w->dialog) order.push_back(w);
+    for (auto& w : windows_)
+        if (w->shown && !w->main && !w->dialog &&
+            std::find(order.begin(), order.end(), w.get()) == order.end())
+            order.insert(order.begin() + (order.empty() ? 0 : 1), w.get());
+    for (auto& w : windows_)
+        if (w->shown && w->dialog) order.push_back(w.get());
+    return order;
+}
+
+void SdlWindows::RepaintScene() {
+    if (!full_) return;
+    SDL_Surface* s = SDL_GetWindowSurface(full_);
+    if (!s) {
+        ReportOnce(reportedSurface_, "cannot draw into a window");
+        return;
+    }
+    SDL_FillRect(s, nullptr, 0);
+    SDL_UpdateWindowSurface(full_);
+    for (SdlWindow* w : SceneOrder()) {
+        w->pending.Add(w->Whole());
+        Present(*w);
+    }
+}
+
+void SdlWindows::BlitScene(SdlWindow& w) {
+    if (w.pending.Empty() || !full_) return;
+    SDL_Surface* s = SDL_GetWindowSurface(full_);
+    if (!s || s->format->format != SDL_PIXELFORMAT_RGB888) {
+        ReportOnce(reportedSurface_, "cannot draw into a window");
+        w.pending.Clear();
+        return;
+    }
+    const int k = scene_.Scale;
+    // What the one window shows, in layout pixels from the game window.
+    const Rect view{scene_.LayoutX(0), scene_.LayoutY(0), (s->w - scene_.OffsetX) / k + 1,
+                    (s->h - scene_.OffsetY) / k + 1};
+    const Rect place = ScenePlace(w);
+    const std::vector<SdlWindow*> order = SceneOrder();
+    const auto self = std::find(order.begin(), order.end(), &w);
+    std::array<SDL_Rect, Region::kMaxRects> rects{};
+    int n = 0;
+    if (SDL_MUSTLOCK(s)) SDL_LockSurface(s);
+    for (const Rect& p : w.pending.Rects) {
+        Rect r = Intersect(Rect{p.X + place.X, p.Y + place.Y, p.W, p.H}, Intersect(place, view));
+        if (r.Empty()) continue;
+        // This window's part, then whatever stands above it there.
+        for (auto it = self; it != order.end(); ++it) {
+            SdlWindow* o = *it;
+            const Rect op = ScenePlace(*o);
+            const Rect part = Intersect(r, op);
+            if (part.Empty() || o->back.Width() != o->form->Width() || o->back.Height() != o->form->Height())
+                continue;
+            Rect on = scene_.ToScreen(part);
+            // Clipped to the window: whole layout pixels only.
+            const int maxW = (s->w - on.X) / k, maxH = (s->h - on.Y) / k;
+            const int cw = std::min(part.W, maxW), ch = std::min(part.H, maxH);
+            if (cw <= 0 || ch <= 0 || on.X < 0 || on.Y < 0) continue;
+            auto* dst =
+                static_cast<uint32_t*>(s->pixels) + static_cast<std::ptrdiff_t>(on.Y) * (s->pitch / 4) + on.X;
+            ScaleBlock(o->back.Row(part.Y - op.Y) + (part.X - op.X), o->back.Width(), cw, ch, k, dst,
+                       s->pitch / 4);
+        }
+        const Rect on = Intersect(scene_.ToScreen(r), Rect{0, 0, s->w, s->h});
+        if (!on.Empty() && n < static_cast<int>(rects.size()))
+            rects[static_cast<size_t>(n++)] = SDL_Rect{on.X, on.Y, on.W, on.H};
+    }
+    if (SDL_MUSTLOCK(s)) SDL_UnlockSurface(s);
+    w.pending.Clear();
+    if (n > 0 && SDL_UpdateWindowSurfaceRects(full_, rects.data(), n) != 0)
+        ReportOnce(reportedUpdate_, "cannot update a window");
+}
+
+SdlWindow* SdlWindows::RouteClick(int sx, int sy, int& x, int& y) {
+    std::vector<SdlWindow*> order = SceneOrder();
+    std::reverse(order.begin(), order.end());  // topmost first
+    std::vector<Rect> places;
+    for (SdlWindow* w : order) places.push_back(ScenePlace(*w));
+    const auto hit = platform::RouteClick(scene_, places, sx, sy);
+    if (!hit) return nullptr;
+    x = hit->X;
+    y = hit->Y;
+    return order[static_cast<size_t>(hit->Index)];
+}
+
+Rect SdlWindows::SceneFromScreen(Rect screen) const {
+    const SdlWindow& game = *windows_.front();
+    const int S = scale_.S;
+    const Rect layout{(screen.X - game.x) / S, (screen.Y - game.y) / S, (screen.W + S - 1) / S,
+                      (screen.H + S - 1) / S};
+    return scene_.ToScreen(layout);
+}
+
+Form* SdlWindows::KeyTarget(Uint32 windowId) {
+    if (full_ && windowId == fullId_) {
+        for (auto it = activation_.rbegin(); it != activation_.rend(); ++it)
+            if ((*it)->shown) return (*it)->form;
+        return nullptr;
+    }
+    SdlWindow* w = FindById(windowId);
+    return w ? w->form : nullptr;
+}
+
+}  // namespace platform
