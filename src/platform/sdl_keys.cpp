@@ -128,7 +128,6 @@ int SDLCALL SdlKeys::Filter(void* self, SDL_Event* event) {
     // focus (the fullscreen window, just after the press): only a press
     // after a release counts.
     const SDL_Keycode sym = event->key.keysym.sym;
-    auto* keys = static_cast<SdlKeys*>(self);
     const bool toggleKey = sym == SDLK_F11 || sym == SDLK_RETURN || sym == SDLK_KP_ENTER;
     if (event->type == SDL_KEYUP && toggleKey) keys->toggleHeld_.store(false);
     if (sym == SDLK_F11 ||
