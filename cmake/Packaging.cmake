@@ -33,12 +33,13 @@ configure_file(${PROJECT_SOURCE_DIR}/packaging/org.kometrix.Kometrix.metainfo.xm
   ${CMAKE_BINARY_DIR}/packaging/org.kometrix.Kometrix.metainfo.xml @ONLY)
 install(FILES ${PROJECT_SOURCE_DIR}/packaging/org.kometrix.Kometrix.desktop DESTINATION share/applications)
 install(FILES ${CMAKE_BINARY_DIR}/packaging/org.kometrix.Kometrix.metainfo.xml DESTINATION share/metainfo)
-# The machine-readable copyright file is the source package's
-# debian/copyright; CPack's package needs it installed, a debhelper build
-# (debian/rules) turns this off, because dh_installdocs installs it there.
-option(KOMETRIX_INSTALL_COPYRIGHT "Install debian/copyright into share/doc/kometrix" ON)
+# The machine-readable copyright file, for CPack's package. The source
+# package's build (debian/rules) turns this off: there dh_installdocs
+# installs debian/copyright, the same text (scripts/check-source-package
+# keeps the two the same).
+option(KOMETRIX_INSTALL_COPYRIGHT "Install packaging/copyright into share/doc/kometrix" ON)
 if(KOMETRIX_INSTALL_COPYRIGHT)
-  install(FILES ${PROJECT_SOURCE_DIR}/debian/copyright DESTINATION ${doc})
+  install(FILES ${PROJECT_SOURCE_DIR}/packaging/copyright DESTINATION ${doc})
 endif()
 
 # The manual pages and the changelog, compressed the way Debian wants them
