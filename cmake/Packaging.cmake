@@ -6,7 +6,8 @@
 #   <prefix>/games/kometrix                a link to the program, on the PATH
 # plus the desktop entry, the icons in the hicolor theme, the AppStream
 # metainfo, the manual pages and the documents; and a Debian package of all
-# of it made with CPack.
+# of it made with CPack. The source package in debian/ builds the same
+# package with debhelper from this same install step.
 
 set(KOMETRIX_INSTALL_PROGRAMDIR "lib/games/kometrix" CACHE STRING
   "Folder (relative to the install prefix) that holds the program and the link to its Sound folder")
@@ -32,7 +33,14 @@ configure_file(${PROJECT_SOURCE_DIR}/packaging/org.kometrix.Kometrix.metainfo.xm
   ${CMAKE_BINARY_DIR}/packaging/org.kometrix.Kometrix.metainfo.xml @ONLY)
 install(FILES ${PROJECT_SOURCE_DIR}/packaging/org.kometrix.Kometrix.desktop DESTINATION share/applications)
 install(FILES ${CMAKE_BINARY_DIR}/packaging/org.kometrix.Kometrix.metainfo.xml DESTINATION share/metainfo)
-install(FILES ${PROJECT_SOURCE_DIR}/packaging/copyright DESTINATION ${doc})
+# The machine-readable copyright file, for CPack's package. The source
+# package's build (debian/rules) turns this off: there dh_installdocs
+# installs debian/copyright, the same text (scripts/check-source-package
+# keeps the two the same).
+option(KOMETRIX_INSTALL_COPYRIGHT "Install packaging/copyright into share/doc/kometrix" ON)
+if(KOMETRIX_INSTALL_COPYRIGHT)
+  install(FILES ${PROJECT_SOURCE_DIR}/packaging/copyright DESTINATION ${doc})
+endif()
 
 # The manual pages and the changelog, compressed the way Debian wants them
 # (gzip -9, without name or time stamp, so every build gives the same bytes).
