@@ -28,9 +28,10 @@ public:
 private:
     void Clear();
     bool tried_ = false, usable_ = false;
-    void* display_ = nullptr;      // SDL's own connection (Display*)
-    unsigned long root_ = 0;       // the root window of its screen
-    unsigned long barriers_[4]{};  // left, right, top, bottom; 0 for none
+    bool reportedRefused_ = false;  // the one line when the server refuses a barrier
+    void* display_ = nullptr;       // SDL's own connection (Display*)
+    unsigned long root_ = 0;        // the root window of its screen
+    unsigned long barriers_[4]{};   // left, right, top, bottom; 0 for none
     Rect set_;
 };
 

@@ -176,6 +176,35 @@ def test_bad_setting():
             raise E2EError("expected one line on KOMETRIX_SCALE, got %r" % lines)
 
 
+def test_menu_past_the_screen_edge():
+    # Scale 2 chosen on a 1920 x 1080 screen: the menu reaches past the top
+    # edge. The game goes on (the X server refuses a pointer barrier off the
+    # screen; the edge holds the pointer there) and the pointer stays in the
+    # part of the menu that is on the screen.
+    with harness.Game(screen="1920x1080", dpi=96, audio_driver="dummy") as g:
+        g.start(args=["--scale", "2"])
+        game = g.geometry(g.game_window)
+        menu = (game[0] - 208, game[1] - 182, 624, 546)
+        if menu[1] >= 0:
+            raise E2EError("the menu at %s does not reach past the top edge" % (menu,))
+        time.sleep(1.0)
+        if g.proc.poll() is not None:
+            raise E2EError("the game ended with status %s: %s" % (g.proc.returncode, g.stderr()))
+        g.x("xdotool", "mousemove", str(menu[0] + 300), "300")
+        time.sleep(0.2)
+        g.x("xdotool", "mousemove_relative", "--", "-3000", "0")
+        time.sleep(0.2)
+        if pointer(g)[0] != menu[0]:
+            raise E2EError("pointer at %s, expected held at the menu's left edge %d" % (pointer(g), menu[0]))
+        g.x("xdotool", "mousemove_relative", "--", "0", "5000")
+        time.sleep(0.2)
+        if pointer(g)[1] != menu[1] + menu[3] - 1:
+            raise E2EError("pointer at %s, expected held at the menu's bottom %d"
+                           % (pointer(g), menu[1] + menu[3] - 1))
+        if g.proc.poll() is not None or g.stderr().strip():
+            raise E2EError("the game ended or complained: %s" % g.stderr())
+
+
 def test():
     test_hidpi()
     test_hidpi_scale_one()
@@ -183,6 +212,7 @@ def test():
     test_where_the_resolution_comes_from()
     test_classic_screen()
     test_bad_setting()
+    test_menu_past_the_screen_edge()
 
 
 if __name__ == "__main__":
