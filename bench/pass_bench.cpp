@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "game/frame_loop.h"
+#include "game/playfield.h"
 #include "game/world.h"
 #include "platform/fake_system.h"
 #include "platform/scale.h"
@@ -90,7 +91,7 @@ size_t PlayfieldBytes() {
 void BM_ScrollBackground(benchmark::State& state) {
     Rig rig;
     for (auto _ : state) {
-        render::ScrollBackground(rig.w);
+        game::ScrollBackground(rig.w);
         benchmark::DoNotOptimize(rig.w.Screen.Data());
     }
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) *
@@ -109,7 +110,7 @@ void BM_DrawMasked77x32(benchmark::State& state) {
     const assets::Entry& mask = rig.w.Store.Picture[8];
     int16_t x = 0;
     for (auto _ : state) {
-        render::DrawMasked(rig.w, enemy, mask, x, 150);
+        render::DrawMasked(rig.w.Screen, enemy, mask, x, 150);
         x = static_cast<int16_t>((x + 7) % 480);
         benchmark::DoNotOptimize(rig.w.Screen.Data());
     }

@@ -134,7 +134,7 @@ Image MockPlayfield() {
     ShowStrip(w, strip, scroll);
 
     auto draw = [&](const assets::Entry& sprite, const assets::Entry& mask, int x, int y) {
-        render::DrawMasked(w, sprite, mask, static_cast<int16_t>(x), static_cast<int16_t>(y));
+        render::DrawMasked(w.Screen, sprite, mask, static_cast<int16_t>(x), static_cast<int16_t>(y));
     };
     draw(st.Schiff, st.SchiffMaske, 46, 150);
     for (int x : {112, 178, 262, 351}) draw(st.Shoot, st.ShootMaske, x, 150 + 21 - 2);
@@ -178,7 +178,7 @@ Image CrowdedField(const Image& strip, int scroll) {
     assets::SpriteStore& st = w.Store;
     ShowStrip(w, strip, scroll);
     auto draw = [&](const assets::Entry& sprite, const assets::Entry& mask, int x, int y) {
-        render::DrawMasked(w, sprite, mask, static_cast<int16_t>(x), static_cast<int16_t>(y));
+        render::DrawMasked(w.Screen, sprite, mask, static_cast<int16_t>(x), static_cast<int16_t>(y));
     };
     // The four ships down the left, each firing a row of shots.
     for (int k = 0; k < 4; ++k) {

@@ -9,6 +9,7 @@
 
 #include "app/command_line.h"
 #include "app/title.h"
+#include "assets/control_names.h"
 #include "assets/sprite_store.h"
 #include "game/world.h"
 #include "persist/highscore.h"
@@ -44,6 +45,8 @@ int main(int argc, char** argv) {
         world = std::make_unique<game::World>(*sys, std::move(store), std::move(art));
         world->Handler = &menus;
         world->Sys.AddForm(world->Form1);
+        // The playfield is drawn where it is shown, when the window can take it.
+        world->Sys.LendPicture(world->Form1, assets::form1::kScreen, world->Screen);
         world->Sys.AddForm(world->Form3);
         world->Sys.AddForm(world->Form4);
         world->Sys.AddForm(world->Form5);

@@ -6,6 +6,7 @@
 #include "game/enemies.h"
 #include "game/events.h"
 #include "game/frame_loop.h"
+#include "game/playfield.h"
 #include "persist/highscore.h"
 #include "render/draw.h"
 #include "ui/exit.h"
@@ -74,7 +75,7 @@ void TitleEnemies(game::World& w) {
         if (e.Active != -1) continue;
         e.X = game::MoveLeft(e.X);
         if (-w.Store.Feind1.ScaleWidth() > static_cast<float>(e.X)) e.Active = 0;
-        render::DrawMasked(w, w.Store.Feind1, w.Store.Feind1Maske, e.X, e.Y);
+        render::DrawMasked(w.Screen, w.Store.Feind1, w.Store.Feind1Maske, e.X, e.Y);
     }
 }
 
@@ -117,11 +118,12 @@ void ReleaseCursor(game::World& w) {
 
 bool TitlePass(game::World& w) {
     game::GameState& s = w.S;
-    render::ScrollBackground(w);
-    if (s.ShipVisible == -1) render::DrawMasked(w, w.Store.Schiff, w.Store.SchiffMaske, s.ShipX, s.ShipY);
+    game::ScrollBackground(w);
+    if (s.ShipVisible == -1)
+        render::DrawMasked(w.Screen, w.Store.Schiff, w.Store.SchiffMaske, s.ShipX, s.ShipY);
     TitleEnemies(w);
-    render::PrintText(w, 10, 10, 16, "Highscore : " + std::to_string(s.HighScore));
-    render::PrintText(w, 300, 300, 16, "Druecke Return zum Start");
+    render::PrintText(w.Sys, w.Screen, 10, 10, 16, "Highscore : " + std::to_string(s.HighScore));
+    render::PrintText(w.Sys, w.Screen, 300, 300, 16, "Druecke Return zum Start");
 
     if (w.Sys.GetAsyncKeyState(platform::VK_ESCAPE) != 0) {
         // Form_Unload with Cancel 0: the exit sequence ends the program.
@@ -138,7 +140,7 @@ bool TitlePass(game::World& w) {
     ConfineCursor(w);
     // Events run here, and the playfield reaches the window with them.
     game::DoEvents(w);
-    render::PresentForm1(w);
+    game::PresentForm1(w);
     if (w.Sys.GetAsyncKeyState(platform::VK_RETURN) != 0) return false;
     // A steady sixty passes a second on any machine, so the background and
     // the drifting enemies move at a watchable speed.

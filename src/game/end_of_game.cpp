@@ -1,6 +1,7 @@
 #include "game/end_of_game.h"
 
 #include "game/events.h"
+#include "game/playfield.h"
 #include "persist/highscore.h"
 #include "render/draw.h"
 
@@ -27,11 +28,11 @@ void EndGame(World& w) {
     for (;;) {
         DoEvents(w);
         w.Screen = beneath;  // same size: the memory is reused
-        render::PrintText(w, 200, 150, 16, "Das wars Commander");
-        render::PrintText(w, 300, 300, 16, "Druecke Return zum Start");
+        render::PrintText(w.Sys, w.Screen, 200, 150, 16, "Das wars Commander");
+        render::PrintText(w.Sys, w.Screen, 300, 300, 16, "Druecke Return zum Start");
         // On this platform the wait shows its picture and yields until the
         // next frame instead of spinning; the screen looks the same.
-        render::PresentForm1(w);
+        PresentForm1(w);
         // Faithful: Escape leaves through its key event (the entry), Return
         // through the direct query; both only for a press made on this
         // screen.

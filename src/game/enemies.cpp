@@ -51,7 +51,7 @@ void EnemyStep(World& w, int i) {
     // Wholly left of the playfield: an enemy that got through costs a hull
     // unit; a power-up is simply gone. Either way the step goes on.
     if (-w.Store.Feind1.ScaleWidth() > static_cast<float>(e.X)) {
-        if (e.IsPowerup == 0) render::DamageHull(w.S);
+        if (e.IsPowerup == 0) DamageHull(w.S);
         e.Active = 0;
         // Faithful: IsPowerup is cleared before the ramming test, so a
         // power-up that leaves under the ship rams it like an enemy.
@@ -65,7 +65,7 @@ void EnemyStep(World& w, int i) {
     if (e.IsPowerup != 0)
         DrawPowerup(w, i);
     else
-        render::DrawMasked(w, w.Store.Feind1, w.Store.Feind1Maske, e.X, e.Y);
+        render::DrawMasked(w.Screen, w.Store.Feind1, w.Store.Feind1Maske, e.X, e.Y);
 }
 
 }  // namespace game

@@ -1,7 +1,7 @@
 #include "game/events.h"
 
+#include "game/level_timer.h"
 #include "game/world.h"
-#include "render/level_timer.h"
 
 namespace game {
 
@@ -50,7 +50,7 @@ void DoEvents(World& w) {
                 break;
             case platform::Event::Kind::Timer:
                 // Timer1 ticks only while it is enabled (a running game).
-                if (w.S.TimerEnabled) render::Timer1_Timer(w);
+                if (w.S.TimerEnabled) Timer1_Timer(w);
                 break;
             case platform::Event::Kind::Click:
                 if (w.Handler && e.Target) w.Handler->OnClick(w, *e.Target, e.X, e.Y);

@@ -9,6 +9,7 @@
 #include "game/enemies.h"
 #include "game/events.h"
 #include "game/pacing.h"
+#include "game/playfield.h"
 #include "game/shots.h"
 #include "game/weapon.h"
 #include "render/draw.h"
@@ -57,7 +58,7 @@ void StartGame(World& w) {
     // The end of the last game may have hidden the hull bar.
     s.HullBar.Visible = true;
     w.Sys.ShowForm(w.Form1);
-    render::PresentForm1(w);
+    PresentForm1(w);
     // The music switch is read here only; changing it during a game has no
     // effect on that game.
     if (w.Form4[assets::form4::kCheck2].Value == 1) w.Sound.PlayMidi("\\Sound\\battle.mid");
@@ -85,11 +86,11 @@ void SlotLoop(World& w) {
         if (s.Shots[k].Active == -1) ShotStep(w, i);
         if (s.Enemies[k].Active == -1) EnemyStep(w, i);
         if (s.Enemies[k].Exploding == -1) {
-            render::DrawExplosion(w, s.Enemies[k].X, s.Enemies[k].Y);
+            DrawExplosion(w, s.Enemies[k].X, s.Enemies[k].Y);
             s.Enemies[k].Exploding = 0;
         }
         if (s.ShipHit == -1) {
-            render::DrawExplosion(w, s.ShipX, s.ShipY);
+            DrawExplosion(w, s.ShipX, s.ShipY);
             s.ShipHit = 0;
         }
     }
@@ -113,10 +114,10 @@ void WriteLabels(World& w) {
 
 bool RunPass(World& w) {
     GameState& s = w.S;
-    render::ScrollBackground(w);  // 1
-    MoveShip(s);                  // 2
-    if (s.ShipVisible == -1)      // 3
-        render::DrawMasked(w, w.Store.Schiff, w.Store.SchiffMaske, s.ShipX, s.ShipY);
+    ScrollBackground(w);      // 1
+    MoveShip(s);              // 2
+    if (s.ShipVisible == -1)  // 3
+        render::DrawMasked(w.Screen, w.Store.Schiff, w.Store.SchiffMaske, s.ShipX, s.ShipY);
     SpawnDraw(w);   // 4
     WeaponStep(w);  // 5
     SlotLoop(w);    // 6
@@ -132,7 +133,7 @@ bool RunPass(World& w) {
     w.Sys.SetFocus(w.Form1);                                  // 9
     Pause(w.Sys, FrameDelayMs(s.FrameDelay, 1.0));            // 10
     DoEvents(w);                                              // 11
-    render::PresentForm1(w);                                  // 12
+    PresentForm1(w);                                          // 12
     return w.Sys.GetAsyncKeyState(platform::VK_ESCAPE) == 0;  // 13
 }
 

@@ -24,7 +24,7 @@ void DrawPowerup(World& w, int i) {
 
     const auto frame = static_cast<size_t>(s.PowerupFrame);
     const EnemyRecord& e = s.Enemies[static_cast<size_t>(i)];
-    render::DrawMasked(w, w.Store.Powerup[frame], w.Store.PowerupMaske[frame], e.X, e.Y);
+    render::DrawMasked(w.Screen, w.Store.Powerup[frame], w.Store.PowerupMaske[frame], e.X, e.Y);
 }
 
 void CollectPowerup(World& w, int i) {

@@ -51,7 +51,7 @@ void ShotStep(World& w, int i) {
     }
 
     // Drawn at the new place, also when the shot has just been spent.
-    render::DrawMasked(w, w.Store.Shoot, w.Store.ShootMaske, shot.X, shot.Y);
+    render::DrawMasked(w.Screen, w.Store.Shoot, w.Store.ShootMaske, shot.X, shot.Y);
 }
 
 void RammingTest(World& w, int i) {
@@ -69,7 +69,7 @@ void RammingTest(World& w, int i) {
         CollectPowerup(w, i);
         return;
     }
-    render::DamageHull(s);
+    DamageHull(s);
     e.Active = 0;
     e.IsPowerup = 0;
     // The explosion goes over the ship at the end of this slot's turn; the

@@ -3,6 +3,8 @@
 #include <cstring>
 #include <initializer_list>
 
+#include "game/arith.h"
+
 namespace game {
 
 namespace {
@@ -20,6 +22,12 @@ private:
     uint64_t hash_ = 0xcbf29ce484222325ULL;
 };
 }  // namespace
+
+void DamageHull(GameState& s) {
+    const float height = ToSingle(static_cast<double>(s.HullBar.Height) - kHullUnit);
+    if (height >= 0.0f) s.HullBar.Height = height;
+    s.HullBar.Top = ToSingle(static_cast<double>(kBarBottom) - s.HullBar.Height);
+}
 
 void ClearSlots(GameState& s) {
     for (ShotRecord& shot : s.Shots) shot.Active = 0;

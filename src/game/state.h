@@ -70,6 +70,11 @@ struct GameState {
 
 constexpr int kStartRequest = 255;
 
+// Takes one hull unit (1525 twips) off the hull bar's height and sets its
+// top from the height. The shape refuses a negative height and keeps the
+// old one; Top is set from the height in force all the same.
+void DamageHull(GameState& s);
+
 // Frees every slot: Active of the shots, Active and Exploding of the
 // enemies go to 0. X, Y and IsPowerup are carried over (the start of a game
 // and the entry into the title screen).

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <stdexcept>
 
+#include "platform/forgotten_press.h"
+
 namespace platform {
 
 void FakeSystem::ShowForm(Form& form) {
@@ -37,8 +39,12 @@ void FakeSystem::PresentForm(Form& form) {
     ++Presents;
     // One back image per form, kept like a real window's.
     Image& target = backs_[&form];
-    if (target.Width() != form.Width() || target.Height() != form.Height())
+    LentPictures& lent = lent_[&form];
+    if (target.Width() != form.Width() || target.Height() != form.Height()) {
+        lent.ReleaseAll();
         target = Image(form.Width(), form.Height());
+    }
+    lent.Settle(form, target);
     Compose(form, target, *this);
 }
 
@@ -46,48 +52,55 @@ std::vector<Event> FakeSystem::PollEvents() {
     ++PolledBatches;
     if (MaxPolls > 0 && PolledBatches > MaxPolls)
         throw std::runtime_error("more than " + std::to_string(MaxPolls) + " polls");
-    std::vector<Event> out;
+    std::vector<Arrival> arrived;
     if (!batches_.empty()) {
-        out = std::move(batches_.front());
+        for (const Event& e : batches_.front()) arrived.push_back(Arrival{e});
         batches_.pop_front();
     }
-    StrokeEvents(PolledBatches, out);
+    StrokeEvents(PolledBatches, arrived);
+    for (int vk : focusKeyUps_) arrived.push_back(Arrival{Event{Event::Kind::KeyUp, vk}, false, false});
+    focusKeyUps_.clear();
     if (KeysFollowFocus)
-        for (Event& e : out)
-            if ((e.Type == Event::Kind::KeyDown || e.Type == Event::Kind::KeyUp) && !e.Target)
-                e.Target = KeyboardFocus();
-    // A key held from before ForgetKeyPress sends no key-down until its
-    // key-up has come.
-    std::vector<Event> kept;
-    for (const Event& e : out) {
-        if (e.Type == Event::Kind::KeyUp) ignored_.erase(e.Key);
+        for (Arrival& a : arrived)
+            if ((a.E.Type == Event::Kind::KeyDown || a.E.Type == Event::Kind::KeyUp) && !a.E.Target)
+                a.E.Target = KeyboardFocus();
+    // A key held from before ForgetKeyPress sends no key-down until a
+    // key-up ends that, by the platform's rule: the key's own release, or a
+    // key-up while the key is up now (held_ is the window system's word on
+    // the key once this poll's strokes went down and up). Presses that get
+    // through set the "pressed since" latch.
+    std::vector<Event> out;
+    for (const Arrival& a : arrived) {
+        const Event& e = a.E;
+        if (e.Type == Event::Kind::KeyUp && ignored_.count(e.Key) != 0 &&
+            KeyUpEndsIgnore(a.Release, held_.count(e.Key) != 0 ? 1 : 0))
+            ignored_.erase(e.Key);
         if (e.Type == Event::Kind::KeyDown && ignored_.count(e.Key) != 0) continue;
-        kept.push_back(e);
+        if (a.Press) latched_.insert(e.Key);
+        out.push_back(e);
     }
-    out = std::move(kept);
     if (timer_.TakeTick(now_)) out.push_back(Event{Event::Kind::Timer});
     return out;
 }
 
 void FakeSystem::SetTimerEnabled(bool enabled) { timer_.SetEnabled(enabled, now_); }
 
-void FakeSystem::StrokeEvents(long poll, std::vector<Event>& out) {
+void FakeSystem::StrokeEvents(long poll, std::vector<Arrival>& out) {
     for (auto it = strokes_.begin(); it != strokes_.end();) {
         const Stroke& k = *it;
         const long since = poll - k.down;
         if (poll == k.down) {
             held_.insert(k.vk);
-            latched_.insert(k.vk);
-            out.push_back(Event{Event::Kind::KeyDown, k.vk});
+            out.push_back(Arrival{Event{Event::Kind::KeyDown, k.vk}, true});
         } else if (since > 0 && poll < k.up && RepeatDelay > 0 && since >= RepeatDelay &&
                    (since - RepeatDelay) % std::max(1, RepeatEvery) == 0) {
             Event repeat{Event::Kind::KeyDown, k.vk};
             repeat.Repeat = true;  // an auto-repeat: no latch
-            out.push_back(repeat);
+            out.push_back(Arrival{repeat});
         }
         if (poll == k.up) {
             held_.erase(k.vk);
-            out.push_back(Event{Event::Kind::KeyUp, k.vk});
+            out.push_back(Arrival{Event{Event::Kind::KeyUp, k.vk}});
         }
         if (poll >= k.up)
             it = strokes_.erase(it);

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/lent_pictures.h"
 #include "platform/system.h"
 
 namespace platform {
@@ -45,6 +46,10 @@ public:
     bool KeysFollowFocus = false;
     // The form that has the keyboard (KeysFollowFocus), or null.
     Form* KeyboardFocus() const;
+    // The key-up SDL makes up for a held key when the keyboard focus moves
+    // to another of the game's windows: a key-up event with the next poll,
+    // while the key stays held (its stroke goes on, auto-repeats and all).
+    void FocusKeyUp(int vk) { focusKeyUps_.push_back(vk); }
     // Auto-repeat of a held key, counted in polls: the first repeat
     // RepeatDelay polls after the key went down, then one every RepeatEvery
     // polls; a RepeatDelay of 0 turns it off.
@@ -108,6 +113,11 @@ public:
     void HideForm(Form& form) override;
     void PlaceForm(Form&) override {}
     void PresentForm(Form& form) override;
+    // As the window does: the picture lives in the form's presented picture
+    // while its box shows it as it is.
+    void LendPicture(Form& form, std::string_view control, Image& picture) override {
+        lent_[&form].Lend(form, control, picture);
+    }
     void SetFocus(Form& form) override;
     int DisplayWidthTwips() override { return 1280 * kTwipsPerPixel; }
     int DisplayHeightTwips() override { return 1024 * kTwipsPerPixel; }
@@ -148,15 +158,24 @@ private:
         int vk;
         long down, up;  // the polls that deliver its key-down and key-up
     };
-    void StrokeEvents(long poll, std::vector<Event>& out);
+    // An event of this poll with what it is: a key's press or its release
+    // (as the window system sent it), or an auto-repeat or a made-up key-up.
+    struct Arrival {
+        Event E;
+        bool Press = false;   // a key-down that is a new press
+        bool Release = true;  // a key-up that is the key's own release
+    };
+    void StrokeEvents(long poll, std::vector<Arrival>& out);
 
     std::deque<std::vector<Event>> batches_;
     std::set<int> held_, latched_;
     std::set<int> ignored_;  // held from before ForgetKeyPress: up until released
     std::vector<Stroke> strokes_;
+    std::vector<int> focusKeyUps_;
     std::vector<Form*> forms_;
     std::vector<Form*> activation_;  // most recently shown or focused last
     std::map<const Form*, Image> backs_;
+    std::map<const Form*, LentPictures> lent_;
     int64_t now_ = 0;
     double timeOfDay_ = 0;
     bool frozenTimeOfDay_ = false;

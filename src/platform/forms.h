@@ -58,10 +58,18 @@ struct Region {
     void Clear() { Rects.clear(); }
 };
 
-class TextRenderer;
-class Form;
-Region Compose(Form& form, Image& target, TextRenderer& text);
-void FitAutoSize(Form& form, TextRenderer& text);
+// Draws text into images. The SDL backend renders real fonts; the fake
+// draws nothing but measures a fixed-width stand-in.
+class TextRenderer {
+public:
+    virtual ~TextRenderer() = default;
+    // Draw text with its top-left corner at (x, y), glyphs only (transparent
+    // background), clipped to the image.
+    virtual void DrawText(Image& dst, int x, int y, std::string_view text, const FontSpec& font,
+                          uint32_t rgb) = 0;
+    virtual int TextWidth(std::string_view text, const FontSpec& font) = 0;
+    virtual int LineHeight(const FontSpec& font) = 0;
+};
 
 struct Control {
     std::string Name;  // "Label7", "Shape1", "Screen" ...
@@ -167,19 +175,6 @@ private:
     Rect focusDrawn_;  // where the mark stands in the composed picture
 };
 
-// Draws text into images. The SDL backend renders real fonts; the fake
-// draws nothing but measures a fixed-width stand-in.
-class TextRenderer {
-public:
-    virtual ~TextRenderer() = default;
-    // Draw text with its top-left corner at (x, y), glyphs only (transparent
-    // background), clipped to the image.
-    virtual void DrawText(Image& dst, int x, int y, std::string_view text, const FontSpec& font,
-                          uint32_t rgb) = 0;
-    virtual int TextWidth(std::string_view text, const FontSpec& font) = 0;
-    virtual int LineHeight(const FontSpec& font) = 0;
-};
-
 // Where a control's caption goes when the control stands at `box`: one
 // line of text each (a button's caption may wrap onto several), with the
 // place and size of each line as the renderer measures it. Captions are
@@ -190,6 +185,10 @@ struct CaptionLine {
 };
 std::vector<CaptionLine> CaptionLayout(const Control& c, Rect box, TextRenderer& text);
 Rect CaptionClip(const Control& c, Rect box);
+
+// Windowed controls (picture boxes, buttons, check boxes, option buttons)
+// lie above the windowless ones, whatever their order in the list.
+bool Windowed(ControlKind kind);
 
 // True when a visible windowed control (a picture box, button, check box
 // ...) other than c overlaps c's box: c is then not all that shows there.

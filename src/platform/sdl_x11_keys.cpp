@@ -25,6 +25,16 @@ void AttachX11Keys(SDL_Window* window) {
         g_display = info.info.x11.display;
 }
 
+void WatchX11Events() {
+    const char* driver = SDL_GetCurrentVideoDriver();
+    if (driver && SDL_strcmp(driver, "x11") == 0) SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);
+}
+
+bool IsX11KeyRelease(const SDL_Event& event) {
+    return event.type == SDL_SYSWMEVENT && event.syswm.msg && event.syswm.msg->subsystem == SDL_SYSWM_X11 &&
+           event.syswm.msg->msg.x11.event.type == KeyRelease;
+}
+
 int X11KeyDown(int vk) {
     if (!g_display) return -1;
     KeySym syms[2] = {NoSymbol, NoSymbol};
@@ -53,6 +63,8 @@ int X11KeyDown(int vk) {
 #else
 
 void AttachX11Keys(SDL_Window*) {}
+void WatchX11Events() {}
+bool IsX11KeyRelease(const SDL_Event&) { return false; }
 int X11KeyDown(int) { return -1; }
 
 #endif

@@ -5,12 +5,22 @@
 #pragma once
 
 struct SDL_Window;
+union SDL_Event;
 
 namespace platform {
 
 // Learns the X display from one of the program's windows; does nothing
 // when the video driver is not X11.
 void AttachX11Keys(SDL_Window* window);
+
+// Has SDL hand on the X server's own events as window-system messages
+// (after SDL_Init), so that a key's real release can be told from a key-up
+// SDL makes up when the keyboard focus moves; does nothing off X11.
+void WatchX11Events();
+
+// True when the event is the window-system message of a key release from
+// the X server: the key-up SDL makes of it is the very next event it sends.
+bool IsX11KeyRelease(const SDL_Event& event);
 
 // 1 when the key of this virtual-key code (Return, Escape, and the menus'
 // Space and Backspace) is down on the X server now, 0 when it is up, -1

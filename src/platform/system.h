@@ -10,6 +10,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/forms.h"
@@ -83,6 +84,17 @@ public:
     virtual void PlaceForm(Form& form) = 0;
     // Put the form's changed parts on the screen.
     virtual void PresentForm(Form& form) = 0;
+    // Lend the picture of one of the form's picture boxes (the playfield) to
+    // the form's window, after AddForm: the control named `control` shows
+    // `picture` from now on, and the game goes on drawing into it. The
+    // platform may move the picture's pixels into memory of its own (the
+    // window's surface, where the game then draws straight onto the screen)
+    // and back into the picture's own memory, at any PresentForm and
+    // whenever that memory is about to go; every pixel is kept as it was and
+    // the size never changes. It never draws into the picture itself: what
+    // the game drew is what the box shows. The picture must outlive every
+    // later PresentForm of the form.
+    virtual void LendPicture(Form& form, std::string_view control, Image& picture) = 0;
     // Give the keyboard focus to the form's window.
     virtual void SetFocus(Form& form) = 0;
     // Display size in twips.

@@ -1,30 +1,50 @@
-// Drawing on the playfield: the background scroller, masked sprites, the
-// explosion effect, printed texts and the hull bar. Most of these only draw;
-// the ones that do more say so.
+// Drawing on the playfield and the game window. Every procedure here is
+// handed the picture it draws into and what to draw (places, sprites,
+// texts, bar values); none of them reads or changes the game's state, plays
+// a sound or waits. The rules (game/) decide what is drawn and when.
 #pragma once
 
 #include <cstdint>
 #include <string_view>
 
 #include "assets/sprite_store.h"
-#include "game/arith.h"
-#include "game/world.h"
+#include "platform/forms.h"
+#include "platform/image.h"
+#include "platform/system.h"
 
 namespace render {
 
-// Copies the background strip at the next scroll position and advances
-// ScrollPos (wrapping every 2000 pixels).
-void ScrollBackground(game::World& w);
-void DrawMasked(game::World& w, const assets::Entry& sprite, const assets::Entry& mask, int16_t x, int16_t y);
-// Plays the explosion sound, draws the explosion and then PAUSES the whole
-// program for three frame delays.
-void DrawExplosion(game::World& w, int16_t x, int16_t y);
-// Text colour 0xDF808F (written blue-high), regular weight, size in points.
-void PrintText(game::World& w, int16_t x, int16_t y, int16_t size, std::string_view text);
-// CHANGES THE STATE: takes one unit off the hull bar (its height and top).
-void DamageHull(game::GameState& s);
+// The background strips are 2000 columns wide and the picture repeats
+// every 2000 pixels: the scroll position runs 1 .. 2000.
+constexpr int32_t kScrollPeriod = 2000;
 
-// Copies the game's labels and bars onto the game window and presents it.
-void PresentForm1(game::World& w);
+// Covers the playfield with the strip shown from column `scrollPos` on,
+// strip column 0 following where column 2000 would land.
+void ScrollBackground(platform::Image& screen, const platform::Image& strip, int32_t scrollPos);
+
+// Mask first (AND), then sprite (XOR), the sprite's size, at (x, y).
+void DrawMasked(platform::Image& screen, const assets::Entry& sprite, const assets::Entry& mask, int16_t x,
+                int16_t y);
+
+// The explosion picture for an explosion at (x, y): drawn a quarter of its
+// width higher.
+void DrawExplosion(platform::Image& screen, const assets::Entry& explosion, const assets::Entry& mask,
+                   int16_t x, int16_t y);
+
+// Text colour 0xDF808F (written blue-high), regular weight, size in points.
+void PrintText(platform::TextRenderer& renderer, platform::Image& screen, int16_t x, int16_t y, int16_t size,
+               std::string_view text);
+
+// An energy bar as the game window shows it: a shape's top and height in
+// twips, and whether it is shown.
+struct BarShape {
+    float Top = 0;
+    float Height = 0;
+    bool Visible = true;
+};
+
+// Copies the two bars onto the game window's shapes and presents the window
+// with its playfield.
+void PresentForm1(platform::System& sys, platform::Form& form1, const BarShape& hull, const BarShape& weapon);
 
 }  // namespace render

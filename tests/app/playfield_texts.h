@@ -11,9 +11,9 @@
 #include "app/title.h"
 #include "game/end_of_game.h"
 #include "game/frame_loop.h"
+#include "game/level_timer.h"
 #include "game/world.h"
 #include "platform/fake_system.h"
-#include "render/level_timer.h"
 
 namespace playfieldtexts {
 
@@ -49,7 +49,7 @@ inline Prints GameOver(platform::FakeSystem& sys, game::World& w) {
 inline Prints LevelUps(platform::FakeSystem& sys, game::World& w, int level) {
     game::StartGame(w);
     sys.SetTimerEnabled(false);
-    for (int i = 0; i < (level - 1) * 20; ++i) render::Timer1_Timer(w);
+    for (int i = 0; i < (level - 1) * 20; ++i) game::Timer1_Timer(w);
     return OnThePlayfield(sys, w);
 }
 

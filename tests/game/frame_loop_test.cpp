@@ -4,9 +4,8 @@
 #include "game/end_of_game.h"
 #include "game/events.h"
 #include "game/frame_loop.h"
+#include "game/level_timer.h"
 #include "game/test_world.h"
-#include "render/draw.h"
-#include "render/level_timer.h"
 
 namespace {
 
@@ -66,12 +65,12 @@ TEST_F(FrameLoopTest, KeysFromThePassEventsMoveTheShipFromTheNextPass) {
 
 TEST_F(FrameLoopTest, TheHullEndsTheGameAfterThreeDamagesWithoutLabelsPauseOrPresentation) {
     ASSERT_TRUE(game::RunPass(w));
-    render::DamageHull(w.S);
-    render::DamageHull(w.S);
+    game::DamageHull(w.S);
+    game::DamageHull(w.S);
     ASSERT_TRUE(game::RunPass(w));
     EXPECT_EQ(w.Form1["Shape1"].HeightTwips, 1525.0f);
 
-    render::DamageHull(w.S);
+    game::DamageHull(w.S);
     w.S.Score = 4321;  // points won in the last pass never reach the label
     const size_t sleeps = sys.Sleeps.size();
     const int presents = sys.Presents;
@@ -84,15 +83,15 @@ TEST_F(FrameLoopTest, TheHullEndsTheGameAfterThreeDamagesWithoutLabelsPauseOrPre
 }
 
 TEST_F(FrameLoopTest, ALevelUpInBetweenMeansThreeMoreDamages) {
-    render::DamageHull(w.S);
+    game::DamageHull(w.S);
     w.S.LevelTicks = 19;
-    render::Timer1_Timer(w);  // gives the unit back
+    game::Timer1_Timer(w);  // gives the unit back
     EXPECT_EQ(w.S.HullBar.Height, 4575.0f);
-    render::DamageHull(w.S);
+    game::DamageHull(w.S);
     ASSERT_TRUE(game::RunPass(w));
-    render::DamageHull(w.S);
+    game::DamageHull(w.S);
     ASSERT_TRUE(game::RunPass(w));
-    render::DamageHull(w.S);
+    game::DamageHull(w.S);
     EXPECT_FALSE(game::RunPass(w));
 }
 

@@ -55,9 +55,9 @@ protected:
         pictureBox.Kind = ControlKind::PictureBox;
         pictureBox.Box = Rect{2, 14, 22, 12};  // inner 20 x 10 at (3, 15)
         pictureBox.BorderColor = kBorder;
-        pictureBox.Picture = &screen;
         form.Add(pictureBox);
         sys->AddForm(form);
+        sys->LendPicture(form, "Screen", screen);
         sys->ShowForm(form);
         window = SDL_GetWindowFromID(1);
         ASSERT_NE(window, nullptr);

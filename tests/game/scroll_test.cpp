@@ -2,8 +2,8 @@
 #include <cstdlib>
 #include <new>
 
+#include "game/playfield.h"
 #include "game/test_world.h"
-#include "render/draw.h"
 
 // Counts every allocation of this test program, so that a test can show
 // that a call allocates nothing. (GCC 12 takes the free() of a replaced
@@ -52,7 +52,7 @@ class ScrollPositionTest : public ScrollTest, public ::testing::WithParamInterfa
 
 TEST_P(ScrollPositionTest, ShowsTheStripFromScrollPosAndWrapsEvery2000Columns) {
     w.S.ScrollPos = GetParam().before;
-    render::ScrollBackground(w);
+    game::ScrollBackground(w);
     ASSERT_EQ(w.S.ScrollPos, GetParam().after);
     for (int y : {0, 170, kH - 1})
         for (int x = 0; x < kW; ++x) ASSERT_EQ(ColumnAt(x, y), (GetParam().after + x) % 2000) << "x " << x;
@@ -66,35 +66,35 @@ INSTANTIATE_TEST_SUITE_P(Positions, ScrollPositionTest,
 
 TEST_F(ScrollTest, TheSeamCase) {
     w.S.ScrollPos = 2000 - kW;
-    render::ScrollBackground(w);
+    game::ScrollBackground(w);
     EXPECT_EQ(ColumnAt(kW - 2, 5), 1999);
     EXPECT_EQ(ColumnAt(kW - 1, 5), 0);
 }
 
 TEST_F(ScrollTest, OnlyTheFieldIsCoveredNotTheRowsBelowTheStrip) {
     w.Store.HGRUND.SetPicture(platform::Image(2000, 100, 0x123456));
-    render::ScrollBackground(w);
+    game::ScrollBackground(w);
     EXPECT_EQ(w.Screen.At(10, 99), 0x123456u);
     EXPECT_EQ(w.Screen.At(10, 100), 0xABCDEFu);  // nothing to copy from
 }
 
 TEST_F(ScrollTest, AnEmptyStripDrawsNothingAndDoesNotFail) {
     w.Store.HGRUND.SetPicture(platform::Image());
-    render::ScrollBackground(w);
+    game::ScrollBackground(w);
     EXPECT_EQ(w.Screen.At(0, 0), 0xABCDEFu);
     EXPECT_EQ(w.S.ScrollPos, 1);
 }
 
 TEST_F(ScrollTest, AWildScrollPositionStartsOver) {
     w.S.ScrollPos = 2147483647;
-    render::ScrollBackground(w);
+    game::ScrollBackground(w);
     EXPECT_EQ(w.S.ScrollPos, 1);
 }
 
 TEST_F(ScrollTest, AllocatesNothing) {
-    render::ScrollBackground(w);
+    game::ScrollBackground(w);
     const long before = allocations.load();
-    for (int i = 0; i < 3000; ++i) render::ScrollBackground(w);
+    for (int i = 0; i < 3000; ++i) game::ScrollBackground(w);
     EXPECT_EQ(allocations.load(), before);
 }
 

@@ -1,8 +1,8 @@
 #include <vector>
 
 #include "game/frame_loop.h"
+#include "game/level_timer.h"
 #include "game/test_world.h"
-#include "render/level_timer.h"
 
 namespace {
 
@@ -17,18 +17,18 @@ protected:
     }
     // Runs the ticks of `levels` level-ups.
     void LevelUps(int levels) {
-        for (int i = 0; i < levels * 20; ++i) render::Timer1_Timer(w);
+        for (int i = 0; i < levels * 20; ++i) game::Timer1_Timer(w);
     }
 };
 
 TEST_F(LevelTimerTest, TheNineteenthTickChangesNothingTheTwentiethRaisesTheLevel) {
-    for (int i = 0; i < 19; ++i) render::Timer1_Timer(w);
+    for (int i = 0; i < 19; ++i) game::Timer1_Timer(w);
     EXPECT_EQ(w.S.LevelTicks, 19);
     EXPECT_EQ(w.S.Level, 1);
     EXPECT_TRUE(sys.Sleeps.empty());
     const int polled = sys.PolledBatches;
 
-    render::Timer1_Timer(w);
+    game::Timer1_Timer(w);
     EXPECT_EQ(w.S.Level, 2);
     EXPECT_EQ(w.S.LevelTicks, 0);
     EXPECT_EQ(w.S.FrameDelay, 6.8000002f);
@@ -98,7 +98,7 @@ TEST_F(LevelTimerTest, KeyEventsRunDuringTheLevelUpAndTheAnnouncementIsShown) {
     w.S.LevelTicks = 19;
     sys.QueueKey(platform::VK_UP, true);
     const int presents = sys.Presents;
-    render::Timer1_Timer(w);
+    game::Timer1_Timer(w);
     EXPECT_EQ(w.S.KeyState[platform::VK_UP], 1);
     EXPECT_EQ(sys.Presents, presents + 1);
 }

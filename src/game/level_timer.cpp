@@ -1,13 +1,14 @@
-#include "render/level_timer.h"
+#include "game/level_timer.h"
 
 #include <charconv>
 #include <string_view>
 
 #include "game/events.h"
 #include "game/pacing.h"
+#include "game/playfield.h"
 #include "render/draw.h"
 
-namespace render {
+namespace game {
 
 namespace {
 constexpr int16_t kTicksPerLevel = 20;
@@ -16,8 +17,8 @@ constexpr int16_t kTicksPerLevel = 20;
 constexpr float kHullRestoreLimit = 4500;
 }  // namespace
 
-void Timer1_Timer(game::World& w) {
-    game::GameState& s = w.S;
+void Timer1_Timer(World& w) {
+    GameState& s = w.S;
     s.LevelTicks = static_cast<int16_t>(s.LevelTicks + 1);
     if (s.LevelTicks < kTicksPerLevel) return;
 
@@ -25,25 +26,25 @@ void Timer1_Timer(game::World& w) {
     s.Level = static_cast<int16_t>(s.Level + 1);
     // Formed in double, stored back in single precision: the error of every
     // step stays in (6.8000002 after the first level-up).
-    s.FrameDelay = game::ToSingle(static_cast<double>(s.FrameDelay) - 0.2);
+    s.FrameDelay = ToSingle(static_cast<double>(s.FrameDelay) - 0.2);
     w.Sound.PlayWav("\\Sound\\Level.wav");
 
     char text[24] = "Level ";
     const auto [end, ec] = std::to_chars(text + 6, text + sizeof text, s.Level);
     (void)ec;  // a 16-bit number always fits
-    PrintText(w, 250, 150, 20, std::string_view(text, static_cast<size_t>(end - text)));
+    render::PrintText(w.Sys, w.Screen, 250, 150, 20, std::string_view(text, static_cast<size_t>(end - text)));
 
     // Events run once (keys, a click, the close request) and the playfield
     // is shown with the announcement; then the whole game stands still.
-    game::DoEvents(w);
+    DoEvents(w);
     PresentForm1(w);
-    game::Pause(w.Sys, game::FrameDelayMs(s.FrameDelay, 200.0));
+    Pause(w.Sys, FrameDelayMs(s.FrameDelay, 200.0));
 
     if (s.HullBar.Height <= kHullRestoreLimit) {
-        s.HullBar.Height = game::ToSingle(static_cast<double>(s.HullBar.Height) + game::kHullUnit);
-        s.HullBar.Top = game::ToSingle(static_cast<double>(game::kBarBottom) - s.HullBar.Height);
+        s.HullBar.Height = ToSingle(static_cast<double>(s.HullBar.Height) + kHullUnit);
+        s.HullBar.Top = ToSingle(static_cast<double>(kBarBottom) - s.HullBar.Height);
     }
     s.LevelTicks = 0;
 }
 
-}  // namespace render
+}  // namespace game

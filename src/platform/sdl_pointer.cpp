@@ -1,0 +1,105 @@
+#include "platform/sdl_pointer.h"
+
+#include <algorithm>
+
+#include "platform/sdl_report.h"
+
+namespace platform {
+
+void SdlPointer::Clip(int left, int top, int right, int bottom) {
+    const SDL_DisplayMode d = windows_.DisplaySize();
+    const Rect r = scale_.ScreenFromLayout(Rect{left, top, right - left, bottom - top});
+    if (r.X <= 0 && r.Y <= 0 && r.X + r.W >= d.w && r.Y + r.H >= d.h) {
+        wanted_ = false;
+        Lift();
+        return;
+    }
+    wanted_ = true;
+    request_ = r;
+    Apply(false);
+}
+
+void SdlPointer::Renew(bool force) {
+    if (wanted_) Apply(force);
+}
+
+void SdlPointer::Moved(SdlWindow& w) {
+    if (window_ == &w) Apply(true);
+}
+
+void SdlPointer::Leave(SdlWindow& w) {
+    if (window_ != &w) return;
+    if (w.sdl) SDL_SetWindowMouseRect(w.sdl, nullptr);
+    window_ = nullptr;
+}
+
+void SdlPointer::Lift() {
+    for (auto& w : windows_.All())
+        if (w->sdl) SDL_SetWindowMouseRect(w->sdl, nullptr);
+    window_ = nullptr;
+}
+
+// Holds the pointer inside the visible window that covers the requested
+// rectangle (the menu window).
+void SdlPointer::Apply(bool force) {
+    if (!wanted_ || request_.Empty()) return;
+    SdlWindow* best = nullptr;
+    Rect bestPart;
+    long long bestArea = 0;
+    const std::vector<SdlWindow*>& activation = windows_.Activation();
+    // The window given the focus (the menu page in front) holds it when it
+    // covers part of the rectangle: a page shown over the main menu covers
+    // it all the same, and only the focused window's rectangle holds.
+    for (auto it = activation.rbegin(); it != activation.rend(); ++it) {
+        SdlWindow* w = *it;
+        if (!w->shown || !w->sdl) continue;
+        const Rect part = Intersect(w->OnScreen(scale_.S), request_);
+        if (!part.Empty()) {
+            best = w;
+            bestPart = part;
+        }
+        break;  // only the window in front
+    }
+    // Otherwise the window that overlaps it most.
+    const bool inFront = best != nullptr;
+    for (auto& w : windows_.All()) {
+        if (inFront) break;
+        if (!w->shown || !w->sdl) continue;
+        const Rect part = Intersect(w->OnScreen(scale_.S), request_);
+        if (part.Empty()) continue;
+        const long long area = static_cast<long long>(part.W) * part.H;
+        // A window that holds the whole rectangle wins; the topmost (most
+        // recently activated) among equals.
+        const bool better = area > bestArea || (area == bestArea && best &&
+                                                std::find(activation.begin(), activation.end(), w.get()) >
+                                                    std::find(activation.begin(), activation.end(), best));
+        if (better) {
+            best = w.get();
+            bestPart = part;
+            bestArea = area;
+        }
+    }
+    if (!best) {
+        // No window to hold the pointer in (none shown there): free it.
+        if (window_ && window_->sdl) SDL_SetWindowMouseRect(window_->sdl, nullptr);
+        window_ = nullptr;
+        return;
+    }
+    // The rectangle holds only while its window has the keyboard; a window
+    // manager hands the focus to the game window when a page hides itself.
+    // Between our own windows, take it back.
+    if (SDL_Window* has = SDL_GetKeyboardFocus(); has && has != best->sdl && windows_.Find(has)) {
+        SDL_SetWindowInputFocus(best->sdl);
+        force = true;
+    }
+    const Rect local{bestPart.X - best->x, bestPart.Y - best->y, bestPart.W, bestPart.H};
+    if (!force && window_ == best && applied_ == local) return;
+    if (window_ && window_ != best && window_->sdl) SDL_SetWindowMouseRect(window_->sdl, nullptr);
+    const SDL_Rect r{local.X, local.Y, local.W, local.H};
+    if (SDL_SetWindowMouseRect(best->sdl, &r) != 0)
+        ReportOnce(reportedClip_, "cannot hold the pointer in the menu");
+    window_ = best;
+    applied_ = local;
+}
+
+}  // namespace platform

@@ -1,0 +1,48 @@
+// The pointer of the SDL platform: confined to a rectangle of the display
+// while the menu is up. SDL keeps such a rectangle per window and enforces
+// it only while that window has the keyboard focus; a grab is never used,
+// since a grabbing window would swallow every click meant for the others.
+#pragma once
+
+#include "platform/image.h"
+#include "platform/scale.h"
+#include "platform/sdl_windows.h"
+
+namespace platform {
+
+class SdlPointer {
+public:
+    SdlPointer(const ScreenScale& scale, SdlWindows& windows) : scale_(scale), windows_(windows) {}
+    SdlPointer(const SdlPointer&) = delete;
+    SdlPointer& operator=(const SdlPointer&) = delete;
+
+    // System::ClipCursor: a rectangle of layout pixels; one covering the
+    // display lifts the confinement.
+    void Clip(int left, int top, int right, int bottom);
+    // Applies the confinement the game asked for anew, after the windows or
+    // the focus changed; `force` sets it even when it looks unchanged (the
+    // window system may have dropped it).
+    void Renew(bool force);
+    // A window moved: the confinement moves with it.
+    void Moved(SdlWindow& w);
+    // A window is about to be hidden: the confinement leaves it.
+    void Leave(SdlWindow& w);
+    // Frees the pointer on every window (a message box, the end), keeping
+    // what the game asked for.
+    void Lift();
+
+private:
+    void Apply(bool force);
+
+    const ScreenScale& scale_;
+    SdlWindows& windows_;
+    // What the game asked for (screen pixels) and what is applied (a window
+    // and a rectangle in its coordinates).
+    bool wanted_ = false;
+    Rect request_;
+    SdlWindow* window_ = nullptr;
+    Rect applied_;
+    bool reportedClip_ = false;
+};
+
+}  // namespace platform
