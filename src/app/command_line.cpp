@@ -79,6 +79,7 @@ std::string UsageText() {
            "  Backspace (B)                   in a menu page, back (\"Zurueck\")\n"
            "  Return (Start)                  start a game; after a game, back to the title\n"
            "  Escape (Back)                   end the game; on the title, leave\n"
+           "  P, Pause (Start)                hold a game, and let it go on\n"
            "  The mouse works the menus as well.\n"
            "\n"
            "Files:\n"

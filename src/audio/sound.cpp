@@ -29,6 +29,10 @@ void SoundModul::CloseMidi() {
     musicOpen_ = false;
 }
 
+void SoundModul::PauseMidi(bool paused) {
+    if (musicOpen_) sys_.MusicPause(paused);
+}
+
 void SoundModul::PlayWav(std::string_view path) {
     if (soundSwitch_() != 1) return;
     sys_.PlayEffect(FullPath(sys_.BasePath(), path));

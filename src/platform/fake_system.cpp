@@ -52,6 +52,7 @@ std::vector<Event> FakeSystem::PollEvents() {
     ++PolledBatches;
     if (MaxPolls > 0 && PolledBatches > MaxPolls)
         throw std::runtime_error("more than " + std::to_string(MaxPolls) + " polls");
+    if (EachPoll) EachPoll();
     std::vector<Arrival> arrived;
     if (!batches_.empty()) {
         for (const Event& e : batches_.front()) arrived.push_back(Arrival{e});

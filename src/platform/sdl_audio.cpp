@@ -171,6 +171,7 @@ struct Music {
     fluid_synth_t* synth = nullptr;
     fluid_player_t* player = nullptr;  // the open piece, if any
     bool sounding = false;             // the synthesizer has something to render
+    bool paused = false;               // the piece stands (a game is held)
     std::vector<char> waiting;         // a piece asked for while loading
     int channels = 2;                  // of the device's frames
     std::vector<std::string> fonts;    // what the worker loads
@@ -193,6 +194,7 @@ struct Music {
         }
         player = p;
         sounding = true;
+        paused = false;
         upsampler.Reset();  // nothing of an earlier piece leaks in
         return true;
     }
@@ -288,7 +290,7 @@ struct Music {
     // buffer, keeping a frame over when the count is odd.
     void Render(Uint8* stream, int len) {
         std::lock_guard<std::mutex> lock(mutex);
-        if (synth == nullptr || !sounding) return;
+        if (synth == nullptr || !sounding || paused) return;
         auto* out = reinterpret_cast<int16_t*>(stream);
         const int frames = len / (static_cast<int>(sizeof(int16_t)) * channels);
         if (halfRate)
@@ -481,6 +483,12 @@ void SdlAudio::MusicClose() {
     Music& m = impl_->music;
     std::lock_guard<std::mutex> lock(m.mutex);
     m.StopLocked();
+}
+
+void SdlAudio::MusicPause(bool paused) {
+    if (!impl_->musicOn) return;
+    std::lock_guard<std::mutex> lock(impl_->music.mutex);
+    impl_->music.paused = paused;
 }
 
 void SdlAudio::PlayEffect(const std::string& fullPath) {
