@@ -89,6 +89,7 @@ std::string UsageText() {
            "  Return (Start)                  start a game; after a game, back to the title\n"
            "  Escape (Back)                   end the game; on the title, leave\n"
            "  F11, Alt+Return                 fullscreen on and off\n"
+           "  P, Pause (Start)                hold a game, and let it go on\n"
            "  The mouse works the menus as well.\n"
            "\n"
            "Files:\n"

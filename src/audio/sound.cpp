@@ -29,6 +29,10 @@ void SoundModul::CloseMidi() {
     musicOpen_ = false;
 }
 
+void SoundModul::PauseMidi(bool paused) {
+    if (musicOpen_) sys_.MusicPause(paused);
+}
+
 // Quirk: A missing sound is silence
 // The platform plays nothing for a file it cannot load; there is no alert
 // sound to put in its place.

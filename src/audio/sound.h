@@ -24,6 +24,8 @@ public:
 
     void PlayMidi(std::string_view path);
     void CloseMidi();
+    // The open piece stands while a game is held, and goes on.
+    void PauseMidi(bool paused);
     void PlayWav(std::string_view path);
 
     bool MusicOpen() const { return musicOpen_; }

@@ -9,6 +9,7 @@
 #include "game/enemies.h"
 #include "game/events.h"
 #include "game/pacing.h"
+#include "game/pause.h"
 #include "game/playfield.h"
 #include "game/shots.h"
 #include "game/weapon.h"
@@ -62,6 +63,9 @@ void StartGame(World& w) {
     // The music switch is read here only; changing it during a game has no
     // effect on that game.
     if (w.Form4[assets::form4::kCheck2].Value == 1) w.Sound.PlayMidi("\\Sound\\battle.mid");
+    // A press of P or Pause made before the game (on the title, or a pad's
+    // Start, which is Pause as well as Return) does not hold it.
+    ForgetPauseKeys(w);
 }
 
 void MoveShip(GameState& s) {
@@ -138,7 +142,10 @@ bool RunPass(World& w) {
     DoEvents(w);      // 11
     PresentForm1(w);  // 12
     // Quirk: Escape finishes the pass
-    return w.Sys.GetAsyncKeyState(platform::VK_ESCAPE) == 0;  // 13
+    if (w.Sys.GetAsyncKeyState(platform::VK_ESCAPE) != 0) return false;  // 13
+    // Beyond the old steps: P or Pause holds the game here, after its
+    // pass, until pressed again; Escape then ends it as ever.
+    return !PauseKeyPressed(w) || HoldGame(w);
 }
 
 void RunGame(World& w) {

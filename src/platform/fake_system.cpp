@@ -60,6 +60,7 @@ std::vector<Event> FakeSystem::PollEvents() {
         m.form->Top = m.top;
     }
     moves_.clear();
+    if (EachPoll) EachPoll();
     std::vector<Arrival> arrived;
     if (!batches_.empty()) {
         for (const Event& e : batches_.front()) arrived.push_back(Arrival{e});

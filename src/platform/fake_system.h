@@ -3,6 +3,7 @@
 #pragma once
 
 #include <deque>
+#include <functional>
 #include <map>
 #include <set>
 #include <string>
@@ -59,6 +60,9 @@ public:
     // polls; a RepeatDelay of 0 turns it off.
     int RepeatDelay = 4;
     int RepeatEvery = 2;
+    // Called at the start of every PollEvents, after PolledBatches counted
+    // it (a test looks at the game from inside a loop that polls).
+    std::function<void()> EachPoll;
     // More polls than this end the test with an exception (a wait that never
     // ends fails instead of hanging); 0 sets no limit.
     long MaxPolls = 0;
@@ -87,6 +91,7 @@ public:
     std::vector<std::string> Effects;      // PlayEffect paths
     std::vector<std::string> MusicOpened;  // MusicOpenAndPlay paths
     int MusicCloses = 0;
+    std::vector<bool> MusicPauses;  // MusicPause, as asked
     std::vector<std::string> Urls;
     std::vector<std::string> MessageBoxes;   // "title|text"
     std::vector<std::string> Shown, Hidden;  // form names, in call order
@@ -137,6 +142,7 @@ public:
 
     std::vector<Event> PollEvents() override;
     void SetTimerEnabled(bool enabled) override;
+    void HoldTimer(bool held) override { timer_.SetHeld(held, now_); }
     int16_t GetAsyncKeyState(int vk) override;
     void FlushKeys() override { latched_.clear(); }
     void ForgetKeyPress(int vk) override;
@@ -156,6 +162,7 @@ public:
 
     bool MusicOpenAndPlay(const std::string& fullPath) override;
     void MusicClose() override { ++MusicCloses; }
+    void MusicPause(bool paused) override { MusicPauses.push_back(paused); }
     void PlayEffect(const std::string& fullPath) override { Effects.push_back(fullPath); }
 
     void DrawText(Image& dst, int x, int y, std::string_view text, const FontSpec& font,

@@ -215,6 +215,7 @@ struct Music {
     fluid_synth_t* synth = nullptr;
     fluid_player_t* player = nullptr;  // the open piece, if any
     bool sounding = false;             // the synthesizer has something to render
+    std::atomic<bool> paused{false};   // the piece stands (a game is held); set by the game thread
     int channels = 2;                  // of the device's frames
     std::vector<std::string> fonts;    // what the worker loads
     int frequency = 44100;             // the synthesizer's rate
@@ -236,6 +237,7 @@ struct Music {
         }
         player = p;
         sounding = true;
+        paused = false;
         upsampler.Reset();  // nothing of an earlier piece leaks in
         return true;
     }
@@ -379,7 +381,7 @@ struct Music {
             StopLocked();
             if (taken.start) StartLocked(taken.midi);
         }
-        if (!sounding) return;
+        if (!sounding || paused) return;
         auto* out = reinterpret_cast<int16_t*>(stream);
         const int frames = len / (static_cast<int>(sizeof(int16_t)) * channels);
         if (halfRate)
@@ -577,6 +579,13 @@ bool SdlAudio::MusicOpenAndPlay(const std::string& fullPath) {
 void SdlAudio::MusicClose() {
     if (!impl_->musicOn) return;
     impl_->music.Post(false, {});
+}
+
+// The game thread never takes the render's lock: the flag is read by the
+// audio thread at its next buffer.
+void SdlAudio::MusicPause(bool paused) {
+    if (!impl_->musicOn) return;
+    impl_->music.paused.store(paused);
 }
 
 void SdlAudio::PlayEffect(const std::string& fullPath) {

@@ -62,6 +62,9 @@ public:
     // the piece plays or will play as soon as the synthesizer is ready.
     bool MusicOpenAndPlay(const std::string& fullPath);
     void MusicClose();
+    // The piece stands (nothing is rendered, so its player, which keeps
+    // time by the samples rendered, stands too) and goes on where it stood.
+    void MusicPause(bool paused);
     void PlayEffect(const std::string& fullPath);
 
 private:

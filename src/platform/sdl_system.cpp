@@ -80,6 +80,7 @@ public:
     // --- events and time -------------------------------------------------
     std::vector<Event> PollEvents() override;
     void SetTimerEnabled(bool enabled) override { timer_.SetEnabled(enabled, NowMs()); }
+    void HoldTimer(bool held) override { timer_.SetHeld(held, NowMs()); }
     int16_t GetAsyncKeyState(int vk) override { return keys_.GetAsyncKeyState(vk); }
     void FlushKeys() override { keys_.Flush(); }
     void ForgetKeyPress(int vk) override { keys_.ForgetPress(vk); }
@@ -105,6 +106,9 @@ public:
     }
     void MusicClose() override {
         if (audio_) audio_->MusicClose();
+    }
+    void MusicPause(bool paused) override {
+        if (audio_) audio_->MusicPause(paused);
     }
     void PlayEffect(const std::string& fullPath) override {
         if (audio_) audio_->PlayEffect(fullPath);

@@ -51,20 +51,35 @@ struct Event {
 class OneSecondTimer {
 public:
     void SetEnabled(bool enabled, int64_t nowMs) {
-        if (enabled && !enabled_) next_ = nowMs + 1000;
+        if (enabled && !enabled_) {
+            next_ = nowMs + 1000;
+            held_ = false;
+        }
         enabled_ = enabled;
     }
     bool Enabled() const { return enabled_; }
+    // Held, the timer stands: no tick falls due, and let go it goes on with
+    // the second it stood in, as if the time between had not been.
+    void SetHeld(bool held, int64_t nowMs) {
+        if (held == held_) return;
+        if (held)
+            heldAt_ = nowMs;
+        else
+            next_ += nowMs - heldAt_;
+        held_ = held;
+    }
     // True when a tick is due at nowMs; the tick is taken.
     bool TakeTick(int64_t nowMs) {
-        if (!enabled_ || nowMs < next_) return false;
+        if (!enabled_ || held_ || nowMs < next_) return false;
         while (next_ <= nowMs) next_ += 1000;
         return true;
     }
 
 private:
     bool enabled_ = false;
+    bool held_ = false;
     int64_t next_ = 0;
+    int64_t heldAt_ = 0;
 };
 
 enum class MessageBoxResult : int { Ok = 1, Cancel = 2 };
@@ -107,6 +122,8 @@ public:
     // The one-second timer: ticks are delivered by PollEvents while enabled,
     // at most one pending at a time.
     virtual void SetTimerEnabled(bool enabled) = 0;
+    // Holds the timer while a game stands, and lets it go on (OneSecondTimer::SetHeld).
+    virtual void HoldTimer(bool held) = 0;
     // Nonzero when the key is down now or was pressed since the previous
     // query for it (auto-repeats do not count as presses).
     virtual int16_t GetAsyncKeyState(int vk) = 0;
@@ -148,6 +165,8 @@ public:
     // could not be opened. Only one piece is open at a time.
     virtual bool MusicOpenAndPlay(const std::string& fullPath) = 0;
     virtual void MusicClose() = 0;
+    // The open piece stands, and goes on where it stood.
+    virtual void MusicPause(bool paused) = 0;
     // Play a WAV file once in the background on the one effect channel,
     // cutting off the effect that plays there.
     virtual void PlayEffect(const std::string& fullPath) = 0;

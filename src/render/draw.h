@@ -35,6 +35,10 @@ void DrawExplosion(platform::Image& screen, const assets::Entry& explosion, cons
 void PrintText(platform::TextRenderer& renderer, platform::Image& screen, int16_t x, int16_t y, int16_t size,
                std::string_view text);
 
+// "Pause" in the playfield's face and colour, centred on the playfield, on
+// a dark edge that reads over any background (render/pause_sign.cpp).
+void DrawPauseSign(platform::TextRenderer& renderer, platform::Image& screen);
+
 // An energy bar as the game window shows it: a shape's top and height in
 // twips, and whether it is shown.
 struct BarShape {
