@@ -5,6 +5,7 @@
 #include <SDL2/SDL.h>
 
 #include <cstdio>
+#include <string>
 
 namespace platform {
 
@@ -12,6 +13,15 @@ inline void ReportOnce(bool& reported, const char* what) {
     if (reported) return;
     reported = true;
     std::fprintf(stderr, "kometrix: %s (%s)\n", what, SDL_GetError());
+}
+
+// One line for stderr: SDL's reason (or the dynamic loader's) without line
+// breaks.
+inline std::string OneLine(const char* reason) {
+    std::string s = reason != nullptr ? reason : "";
+    for (char& c : s)
+        if (c == '\n' || c == '\r') c = ' ';
+    return s;
 }
 
 }  // namespace platform

@@ -44,6 +44,22 @@ def settings(g):
     return os.path.join(g.folder, ".config", "kometrix", "settings")
 
 
+def wait_setting(g, want, what):
+    """The choice is written (and synced to the disk) just after the switch:
+    the window may show before the file is in place."""
+    deadline = time.time() + 5
+    while True:
+        try:
+            with open(settings(g)) as f:
+                if f.read() == want:
+                    return
+        except FileNotFoundError:
+            pass
+        if time.time() > deadline:
+            raise E2EError(what)
+        time.sleep(0.05)
+
+
 def test():
     with harness.Game(screen="1920x1080") as g:
         g.env.pop("XDG_CONFIG_HOME", None)
@@ -58,14 +74,10 @@ def test():
         g.key("F11")
         g.game_window = wait_game_window_size(g, (719, 377))
         g.wait_window("^Hauptmenue$")
-        with open(settings(g)) as f:
-            if f.read() != "fullscreen=0\n":
-                raise E2EError("F11 to the windows was not kept")
+        wait_setting(g, "fullscreen=0\n", "F11 to the windows was not kept")
         g.key("F11")
         wait_game_window_size(g, (1920, 1080))
-        with open(settings(g)) as f:
-            if f.read() != "fullscreen=1\n":
-                raise E2EError("F11 to fullscreen was not kept")
+        wait_setting(g, "fullscreen=1\n", "F11 to fullscreen was not kept")
         leave(g)
 
         # The next start without an option: fullscreen, as last chosen.
