@@ -29,6 +29,10 @@ bool StartSdlVideo(bool allowHeadless, std::string* error) {
     // A windowed game leaves the desktop compositor and screensaver alone.
     SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
     SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
+    // A click that gives one of our windows the focus is a click all the
+    // same: SDL would drop it, and a click on a menu entry, just after the
+    // window manager handed the focus to the game window, did nothing.
+    SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
 
     // Without any display to talk to, say so in one line before SDL probes
     // its drivers (some of them print complaints of their own).
