@@ -29,15 +29,7 @@ void SdlWindows::SetFullscreen(bool on) {
             std::fprintf(stderr, "kometrix: cannot go fullscreen (%s)\n", SDL_GetError());
             return;
         }
-        if (const Image* icon = game->form->Icon; icon && !icon->Empty()) {
-            SDL_Surface* s = SDL_CreateRGBSurfaceWithFormatFrom(
-                const_cast<uint32_t*>(icon->Row(0)), icon->Width(), icon->Height(), 32,
-                static_cast<int>(icon->Stride()) * 4, SDL_PIXELFORMAT_RGB888);
-            if (s) {
-                SDL_SetWindowIcon(full, s);
-                SDL_FreeSurface(s);
-            }
-        }
+        if (const Image* icon = game->form->Icon; icon && !icon->Empty()) SetWindowIcon(full, *icon);
         // The forms' own windows go; their pictures are composed aside from
         // now on (a picture living in a window surface takes its pixels back).
         for (auto& w : windows_) {

@@ -89,24 +89,26 @@ void SdlWindows::Add(Form& form) {
         if (!w->main && !windows_.empty() && windows_.front()->sdl)
             w->parentPending = SDL_SetWindowModalFor(w->sdl, windows_.front()->sdl) != 0;
         const Image* icon = form.Icon;
-        if (w->main && icon && !icon->Empty()) {
-            // SDL copies the icon from a surface of its own making.
-            SDL_Surface* s =
-                SDL_CreateRGBSurfaceWithFormat(0, icon->Width(), icon->Height(), 32, SDL_PIXELFORMAT_RGB888);
-            if (s && SDL_ConvertPixels(icon->Width(), icon->Height(), SDL_PIXELFORMAT_RGB888, icon->Row(0),
-                                       static_cast<int>(icon->Stride()) * 4, s->format->format, s->pixels,
-                                       s->pitch) == 0) {
-                SDL_SetWindowIcon(w->sdl, s);
-            } else {
-                std::fprintf(stderr, "kometrix: no window icon (%s)\n", SDL_GetError());
-            }
-            if (s) SDL_FreeSurface(s);
-        }
+        if (w->main && icon && !icon->Empty()) SetWindowIcon(w->sdl, *icon);
     }
     // The window starts black: the first presentation composes all of it.
     form.InvalidateAll();
     form.Visible = false;
     windows_.push_back(std::move(w));
+}
+
+void SetWindowIcon(SDL_Window* window, const Image& icon) {
+    // SDL copies the icon from a surface of its own making.
+    SDL_Surface* s =
+        SDL_CreateRGBSurfaceWithFormat(0, icon.Width(), icon.Height(), 32, SDL_PIXELFORMAT_RGB888);
+    if (s &&
+        SDL_ConvertPixels(icon.Width(), icon.Height(), SDL_PIXELFORMAT_RGB888, icon.Row(0),
+                          static_cast<int>(icon.Stride()) * 4, s->format->format, s->pixels, s->pitch) == 0) {
+        SDL_SetWindowIcon(window, s);
+    } else {
+        std::fprintf(stderr, "kometrix: no window icon (%s)\n", SDL_GetError());
+    }
+    if (s) SDL_FreeSurface(s);
 }
 
 void SdlWindows::AddDialog(Form& form, SdlWindow& owner) {

@@ -25,6 +25,9 @@
 
 namespace platform {
 
+// The window's icon, copied from the game's picture of it.
+void SetWindowIcon(SDL_Window* window, const Image& icon);
+
 struct SdlWindow {
     Form* form = nullptr;
     SDL_Window* sdl = nullptr;
