@@ -331,6 +331,9 @@ void SdlSystem::WindowEvent(const SDL_WindowEvent& e, bool& closing) {
         case SDL_WINDOWEVENT_EXPOSED:
         case SDL_WINDOWEVENT_SIZE_CHANGED: w->pending.Add(w->Whole()); break;
         case SDL_WINDOWEVENT_FOCUS_GAINED:
+            windows_.FocusArrived(*w);
+            pointer_.Renew(true);
+            break;
         case SDL_WINDOWEVENT_SHOWN:
             // The confinement holds only while the game has the focus:
             // renew it whenever the focus or a window's visibility changes.

@@ -160,7 +160,9 @@ bool SdlWindows::Move(SdlWindow& w) {
 // anyway. Twips and screen pixels convert back exactly (at any scale below
 // 15), so the window is not sent to where it already is.
 void SdlWindows::Moved(SdlWindow& w, int x, int y) {
-    if (x == w.x && y == w.y) return;
+    // In fullscreen the forms' own windows stand hidden: their places are
+    // the ones kept for the return to the windows.
+    if (full_ || (x == w.x && y == w.y)) return;
     w.x = x;
     w.y = y;
     w.form->Left = static_cast<float>(scale_.TwipsFromScreen(x));
@@ -198,7 +200,23 @@ void SdlWindows::Hide(SdlWindow& w) {
     activation_.erase(std::remove(activation_.begin(), activation_.end(), &w), activation_.end());
     if (full_) RepaintScene();
     // Hiding the focused window leaves the focus nowhere: hand it on.
+    hiddenAt_ = std::max<uint32_t>(1, SDL_GetTicks());
     ApplyFocus();
+}
+
+void SdlWindows::FocusArrived(SdlWindow& w) {
+    if (full_ || hiddenAt_ == 0) return;
+    if (SDL_GetTicks() - hiddenAt_ > 1000) {
+        hiddenAt_ = 0;
+        return;
+    }
+    SdlWindow* want = nullptr;
+    for (auto it = activation_.rbegin(); it != activation_.rend() && !want; ++it)
+        if ((*it)->shown && (*it)->sdl) want = *it;
+    if (want && want != &w) {
+        hiddenAt_ = 0;  // once: the player's own choice of window stands
+        SDL_SetWindowInputFocus(want->sdl);
+    }
 }
 
 void SdlWindows::Lend(Form& form, std::string_view control, Image& picture) {

@@ -87,6 +87,11 @@ public:
     // to the most recently activated visible window.
     void SetFocus(Form& form);
     void ApplyFocus();
+    // A window of ours got the keyboard focus. Just after one of our
+    // windows was hidden, a window manager hands the focus to a window of
+    // its own choosing (openbox: the hidden page's owner, the game window);
+    // then the focus goes back where it belongs.
+    void FocusArrived(SdlWindow& w);
     // The form of the window that has the keyboard focus, or null.
     Form* Focused();
 
@@ -123,6 +128,7 @@ public:
     const std::vector<SdlWindow*>& Activation() const { return activation_; }
 
 private:
+    uint32_t hiddenAt_ = 0;  // SDL ticks of the last hide, 0 for none
     static int SDLCALL WatchSizes(void* self, SDL_Event* event);
     Image SurfaceView(SdlWindow& w, SDL_Surface*& surface);
     void Blit(SdlWindow& w, SDL_Surface* direct);
