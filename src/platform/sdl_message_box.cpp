@@ -5,7 +5,6 @@
 
 #include "platform/end_signals.h"
 #include "platform/message_box.h"
-#include "platform/sdl_x11_window.h"
 
 namespace platform {
 
@@ -42,13 +41,9 @@ MessageBoxResult SdlMessageBox::Run(const std::string& text, const std::string& 
     for (int vk : {VK_RETURN, VK_ESCAPE, VK_SPACE, kBackspaceKey}) keys_.ForgetPress(vk);
     box.Visible = true;
     windows_.Reveal(*w);
-    if (!windows_.Fullscreen()) {
-        SDL_RaiseWindow(w->sdl);
-        // The menus are pop-ups above everything a window manager stacks:
-        // they go below the box, staying above the game window.
-        for (const auto& other : windows_.All())
-            if (other.get() != w && other->shown && !other->main) StackBelow(other->sdl, w->sdl);
-    }
+    // A dialog of the game window's: window managers stack it above the
+    // game window and its menus.
+    if (!windows_.Fullscreen()) SDL_RaiseWindow(w->sdl);
 
     std::optional<MessageBoxResult> answer;
     std::vector<Event> events;

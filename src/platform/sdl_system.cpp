@@ -25,7 +25,7 @@
 #include "platform/sdl_startup.h"
 #include "platform/sdl_text.h"
 #include "platform/sdl_windows.h"
-#include "platform/sdl_x11_windows.h"
+#include "platform/sdl_x11_window.h"
 #include "platform/settings.h"
 
 namespace platform {
@@ -314,7 +314,7 @@ void SdlSystem::WindowEvent(const SDL_WindowEvent& e, bool& closing) {
         case SDL_WINDOWEVENT_MOVED: {
             // Where the window really is, from the X server where there is
             // one. SDL's own record can be off under a reparenting window
-            // manager (see sdl_x11_windows.h), and SDL holds the pointer by
+            // manager (see sdl_x11_window.h), and SDL holds the pointer by
             // that record: set it right (the window stays where it is).
             int x = e.data1, y = e.data2;
             if (X11WindowPlace(w->sdl, &x, &y)) {

@@ -12,53 +12,47 @@ namespace platform {
 
 #ifdef KOMETRIX_X11_WINDOW
 
-void MarkX11Dialog(SDL_Window* window) {
+namespace {
+
+// The X11 display and window of an SDL window; false off X11.
+bool X11Of(SDL_Window* window, Display** display, ::Window* xw) {
+    if (!window) return false;
     SDL_SysWMinfo info;
     SDL_VERSION(&info.version);
-    if (!window || SDL_GetWindowWMInfo(window, &info) != SDL_TRUE || info.subsystem != SDL_SYSWM_X11) return;
-    Display* d = info.info.x11.display;
+    if (SDL_GetWindowWMInfo(window, &info) != SDL_TRUE || info.subsystem != SDL_SYSWM_X11) return false;
+    *display = info.info.x11.display;
+    *xw = info.info.x11.window;
+    return true;
+}
+
+}  // namespace
+
+void MarkX11Dialog(SDL_Window* window) {
+    Display* d = nullptr;
+    ::Window xw = 0;
+    if (!X11Of(window, &d, &xw)) return;
     const Atom type = XInternAtom(d, "_NET_WM_WINDOW_TYPE", False);
     const Atom dialog = XInternAtom(d, "_NET_WM_WINDOW_TYPE_DIALOG", False);
-    XChangeProperty(d, info.info.x11.window, type, XA_ATOM, 32, PropModeReplace,
+    XChangeProperty(d, xw, type, XA_ATOM, 32, PropModeReplace,
                     reinterpret_cast<const unsigned char*>(&dialog), 1);
 }
 
-namespace {
-// The window's ancestor that is a child of the root: a window manager's
-// frame, or the window itself when it has none.
-Window TopLevel(Display* d, Window w) {
-    for (;;) {
-        Window root = 0, parent = 0, *children = nullptr;
-        unsigned int n = 0;
-        if (!XQueryTree(d, w, &root, &parent, &children, &n)) return w;
-        if (children) XFree(children);
-        if (parent == root || parent == 0) return w;
-        w = parent;
-    }
-}
-}  // namespace
-
-void StackBelow(SDL_Window* lower, SDL_Window* upper) {
-    SDL_SysWMinfo lo, up;
-    SDL_VERSION(&lo.version);
-    SDL_VERSION(&up.version);
-    if (!lower || !upper || SDL_GetWindowWMInfo(lower, &lo) != SDL_TRUE || lo.subsystem != SDL_SYSWM_X11 ||
-        SDL_GetWindowWMInfo(upper, &up) != SDL_TRUE || up.subsystem != SDL_SYSWM_X11)
-        return;
-    Display* d = lo.info.x11.display;
-    XWindowAttributes a;
-    if (!XGetWindowAttributes(d, lo.info.x11.window, &a) || !a.override_redirect) return;
-    XWindowChanges c{};
-    c.sibling = TopLevel(d, up.info.x11.window);
-    c.stack_mode = Below;
-    XConfigureWindow(d, lo.info.x11.window, CWSibling | CWStackMode, &c);
-    XFlush(d);
+bool X11WindowPlace(SDL_Window* window, int* x, int* y) {
+    Display* d = nullptr;
+    ::Window xw = 0;
+    if (!X11Of(window, &d, &xw)) return false;
+    int rx = 0, ry = 0;
+    ::Window child = 0;
+    if (!XTranslateCoordinates(d, xw, DefaultRootWindow(d), 0, 0, &rx, &ry, &child)) return false;
+    *x = rx;
+    *y = ry;
+    return true;
 }
 
 #else
 
 void MarkX11Dialog(SDL_Window*) {}
-void StackBelow(SDL_Window*, SDL_Window*) {}
+bool X11WindowPlace(SDL_Window*, int*, int*) { return false; }
 
 #endif
 
