@@ -9,10 +9,11 @@
 #include <pthread.h>
 #include <unistd.h>
 
-#include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <csignal>
 #include <cstdio>
+#include <mutex>
 #include <string>
 #include <thread>
 
@@ -107,9 +108,15 @@ TEST_P(EndSignalTest, OneCaughtOnAnotherThreadReachesTheLoops) {
     EXPECT_EXIT(
         {
             platform::CatchEndSignals();
-            std::atomic<bool> done{false};
+            // The other thread waits as the game's other threads do (the music
+            // worker on its condition, SDL's audio thread in the device's
+            // calls): blocked, not busy.
+            std::mutex mutex;
+            std::condition_variable wake;
+            bool done = false;
             std::thread other([&] {
-                while (!done) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+                std::unique_lock lock(mutex);
+                wake.wait(lock, [&] { return done; });
             });
             ::pthread_kill(other.native_handle(), sig);
             int code = 3;
@@ -121,7 +128,11 @@ TEST_P(EndSignalTest, OneCaughtOnAnotherThreadReachesTheLoops) {
                 }
                 std::this_thread::sleep_for(std::chrono::milliseconds(1));
             }
-            done = true;
+            {
+                const std::lock_guard lock(mutex);
+                done = true;
+            }
+            wake.notify_one();
             other.join();
             ::_exit(code);
         },
