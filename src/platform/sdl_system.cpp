@@ -125,6 +125,10 @@ public:
 
 private:
     void WindowEvent(const SDL_WindowEvent& e, bool& closing);
+    // The window is at (x, y) by SDL's word: its form takes the real place.
+    void TakePlace(SdlWindow& w, int x, int y);
+    // Asks the window system where the window is, and takes a new place.
+    void CheckPlace(SdlWindow& w);
     void SetFullscreen(bool on);
 
     ScreenScale scale_;  // every layout pixel an S x S square on the screen
@@ -293,6 +297,31 @@ void SdlSystem::SetFullscreen(bool on) {
     pointer_.Renew(true);
 }
 
+void SdlSystem::TakePlace(SdlWindow& w, int x, int y) {
+    // Where the window really is, from the X server where there is one.
+    // SDL's own record can be off under a reparenting window manager (see
+    // sdl_x11_window.h), and SDL holds the pointer by that record: set it
+    // right (the window stays where it is).
+    if (X11WindowPlace(w.sdl, &x, &y)) {
+        int sx = 0, sy = 0;
+        SDL_GetWindowPosition(w.sdl, &sx, &sy);
+        if (sx != x || sy != y) SDL_SetWindowPosition(w.sdl, x, y);
+    }
+    // The game window's real place (a window manager's choice, the
+    // player's drag) is where the menu is placed from.
+    if (w.main) windows_.Moved(w, x, y);
+    pointer_.Moved(w);
+}
+
+void SdlSystem::CheckPlace(SdlWindow& w) {
+    // A window manager that moves the window inside a frame of its own
+    // without telling the window (weston's, which places every new window
+    // itself) sends no move: ask where it is when it is shown or focused,
+    // one question to the server per such event.
+    int x = 0, y = 0;
+    if (X11WindowPlace(w.sdl, &x, &y) && (x != w.x || y != w.y)) TakePlace(w, x, y);
+}
+
 void SdlSystem::WindowEvent(const SDL_WindowEvent& e, bool& closing) {
     if (windows_.Fullscreen() && e.windowID == windows_.FullscreenId()) {
         switch (e.event) {
@@ -311,26 +340,15 @@ void SdlSystem::WindowEvent(const SDL_WindowEvent& e, bool& closing) {
         case SDL_WINDOWEVENT_CLOSE:
             if (w->main) closing = true;
             break;
-        case SDL_WINDOWEVENT_MOVED: {
-            // Where the window really is, from the X server where there is
-            // one. SDL's own record can be off under a reparenting window
-            // manager (see sdl_x11_window.h), and SDL holds the pointer by
-            // that record: set it right (the window stays where it is).
-            int x = e.data1, y = e.data2;
-            if (X11WindowPlace(w->sdl, &x, &y)) {
-                int sx = 0, sy = 0;
-                SDL_GetWindowPosition(w->sdl, &sx, &sy);
-                if (sx != x || sy != y) SDL_SetWindowPosition(w->sdl, x, y);
-            }
-            // The game window's real place (a window manager's choice, the
-            // player's drag) is where the menu is placed from.
-            if (w->main) windows_.Moved(*w, x, y);
-            pointer_.Moved(*w);
-            break;
-        }
+        case SDL_WINDOWEVENT_MOVED: TakePlace(*w, e.data1, e.data2); break;
         case SDL_WINDOWEVENT_EXPOSED:
+            w->pending.Add(w->Whole());
+            if (w->main) CheckPlace(*w);
+            break;
         case SDL_WINDOWEVENT_SIZE_CHANGED: w->pending.Add(w->Whole()); break;
         case SDL_WINDOWEVENT_FOCUS_GAINED:
+            if (w->main) CheckPlace(*w);
+            windows_.Focused(*w);
             windows_.FocusArrived(*w);
             pointer_.Renew(true);
             break;

@@ -86,8 +86,22 @@ void SdlWindows::Add(Form& form) {
         // xdg_toplevel.set_parent); nothing is held modal. On X11 before the
         // window is first mapped, as window managers read it then; Wayland
         // takes it only for shown windows: again when shown.
-        if (!w->main && !windows_.empty() && windows_.front()->sdl)
-            w->parentPending = SDL_SetWindowModalFor(w->sdl, windows_.front()->sdl) != 0;
+        if (!w->main && !windows_.empty() && windows_.front()->sdl) {
+            // Where the window manager is known to misplace such a window,
+            // the menus go unmanaged and stand where the rules put them.
+            if (menusUnmanaged_ < 0) menusUnmanaged_ = X11ManagerMisplacesTransients(windows_.front()->sdl);
+            if (menusUnmanaged_ && X11Unmanage(w->sdl)) {
+                if (!reportedUnmanaged_) {
+                    reportedUnmanaged_ = true;
+                    std::fprintf(
+                        stderr,
+                        "kometrix: the window manager does not keep the menu beside the game window: "
+                        "the menus are shown unmanaged\n");
+                }
+            } else {
+                w->parentPending = SDL_SetWindowModalFor(w->sdl, windows_.front()->sdl) != 0;
+            }
+        }
         const Image* icon = form.Icon;
         if (w->main && icon && !icon->Empty()) SetWindowIcon(w->sdl, *icon);
     }
@@ -152,6 +166,14 @@ bool SdlWindows::Move(SdlWindow& w) {
     w.x = x;
     w.y = y;
     if (w.sdl) SDL_SetWindowPosition(w.sdl, x, y);
+    // weston shows an unmanaged window where it was mapped and moves it no
+    // more: a menu that moves while shown is shown again, at its new place.
+    if (menusUnmanaged_ == 1 && !w.main && w.shown && w.sdl && !full_) {
+        SDL_HideWindow(w.sdl);
+        SDL_ShowWindow(w.sdl);
+        w.pending.Add(w.Whole());
+        ApplyFocus();
+    }
     if (full_ && w.shown) RepaintScene();
     return true;
 }
@@ -192,6 +214,15 @@ void SdlWindows::Reveal(SdlWindow& w) {
 
 void SdlWindows::Raise(SdlWindow& w) {
     if (w.shown && w.sdl && !full_) SDL_RaiseWindow(w.sdl);
+}
+
+void SdlWindows::Focused(SdlWindow& w) {
+    // Unmanaged menus are above the game window only while nothing raises
+    // it: weston raises the game window it activates above them, and then
+    // the X server hands the clicks on a menu to the game window.
+    if (menusUnmanaged_ != 1 || !w.main || full_) return;
+    for (auto& m : windows_)
+        if (!m->main && !m->dialog && m->shown && m->sdl) SDL_RaiseWindow(m->sdl);
 }
 
 void SdlWindows::Hide(SdlWindow& w) {

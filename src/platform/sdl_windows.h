@@ -75,6 +75,8 @@ public:
     // Shows a hidden window, makes it the active one and presents all of it.
     void Reveal(SdlWindow& w);
     void Raise(SdlWindow& w);
+    // The window got the keyboard focus from the window system.
+    void Focused(SdlWindow& w);
     // Hides a shown window and hands the focus on.
     void Hide(SdlWindow& w);
     void Present(SdlWindow& w);
@@ -153,7 +155,9 @@ private:
     bool reportedClipped_ = false;
     bool watching_ = false;
     bool reportedSurface_ = false, reportedUpdate_ = false, reportedDisplay_ = false;
-    bool reportedTransient_ = false;
+    bool reportedTransient_ = false, reportedUnmanaged_ = false;
+    // Whether the menus are kept out of the window manager: -1 not asked yet.
+    int menusUnmanaged_ = -1;
 };
 
 }  // namespace platform

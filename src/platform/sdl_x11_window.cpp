@@ -2,6 +2,8 @@
 
 #include <SDL2/SDL_syswm.h>
 
+#include <string>
+
 #if defined(KOMETRIX_HAVE_X11) && defined(SDL_VIDEO_DRIVER_X11)
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
@@ -49,10 +51,69 @@ bool X11WindowPlace(SDL_Window* window, int* x, int* y) {
     return true;
 }
 
+namespace {
+
+// The name the running window manager gives itself on its check window
+// (_NET_SUPPORTING_WM_CHECK, _NET_WM_NAME); empty without one.
+std::string ManagerName(Display* d) {
+    const Atom check = XInternAtom(d, "_NET_SUPPORTING_WM_CHECK", False);
+    const Atom name = XInternAtom(d, "_NET_WM_NAME", False);
+    const Atom utf8 = XInternAtom(d, "UTF8_STRING", False);
+    ::Window wm = 0;
+    {
+        Atom type = 0;
+        int format = 0;
+        unsigned long n = 0, after = 0;
+        unsigned char* data = nullptr;
+        if (XGetWindowProperty(d, DefaultRootWindow(d), check, 0, 1, False, XA_WINDOW, &type, &format, &n,
+                               &after, &data) == Success &&
+            data && type == XA_WINDOW && format == 32 && n == 1)
+            wm = *reinterpret_cast<const ::Window*>(data);
+        if (data) XFree(data);
+    }
+    if (wm == 0) return {};
+    Atom type = 0;
+    int format = 0;
+    unsigned long n = 0, after = 0;
+    unsigned char* data = nullptr;
+    std::string result;
+    // A check window that is gone (a manager that just quit) is an error,
+    // not a reason to end the program.
+    XErrorHandler old = XSetErrorHandler([](Display*, XErrorEvent*) { return 0; });
+    if (XGetWindowProperty(d, wm, name, 0, 64, False, utf8, &type, &format, &n, &after, &data) == Success &&
+        data && format == 8)
+        result.assign(reinterpret_cast<const char*>(data), n);
+    if (data) XFree(data);
+    XSync(d, False);
+    XSetErrorHandler(old);
+    return result;
+}
+
+}  // namespace
+
+bool X11ManagerMisplacesTransients(SDL_Window* window) {
+    Display* d = nullptr;
+    ::Window xw = 0;
+    if (!X11Of(window, &d, &xw)) return false;
+    return ManagerName(d) == "Weston WM";
+}
+
+bool X11Unmanage(SDL_Window* window) {
+    Display* d = nullptr;
+    ::Window xw = 0;
+    if (!X11Of(window, &d, &xw)) return false;
+    XSetWindowAttributes a{};
+    a.override_redirect = True;
+    XChangeWindowAttributes(d, xw, CWOverrideRedirect, &a);
+    return true;
+}
+
 #else
 
 void MarkX11Dialog(SDL_Window*) {}
 bool X11WindowPlace(SDL_Window*, int*, int*) { return false; }
+bool X11ManagerMisplacesTransients(SDL_Window*) { return false; }
+bool X11Unmanage(SDL_Window*) { return false; }
 
 #endif
 

@@ -1,5 +1,5 @@
-// What SDL cannot do or tell about a window on X11: make it a dialog, and
-// say where it really is.
+// What SDL cannot do or tell about a window on X11: make it a dialog, say
+// where it really is, and keep it out of a window manager that misplaces it.
 #pragma once
 
 #include <SDL2/SDL.h>
@@ -22,5 +22,18 @@ void MarkX11Dialog(SDL_Window* window);
 // pixels; false (and x, y untouched) when the driver is not X11 or the
 // server cannot tell.
 bool X11WindowPlace(SDL_Window* window, int* x, int* y);
+
+// True when the running window manager is known to put a transient window
+// of the utility kind elsewhere than it asks to be: weston's X window
+// manager places it at its parent's corner, whatever place it carries (it
+// measures the offset between the two inside their own frames, where both
+// sit at the same margin), and lets no managed window move afterwards.
+// False off X11 and under every other manager.
+bool X11ManagerMisplacesTransients(SDL_Window* window);
+
+// Takes a window that is not mapped yet out of the window manager's hands
+// (override-redirect): it is shown where it asks to be, and no manager
+// stacks, frames or focuses it. False off X11.
+bool X11Unmanage(SDL_Window* window);
 
 }  // namespace platform

@@ -179,10 +179,15 @@ class Game:
     """One program folder, one X server, one running kometrix."""
 
     def __init__(self, highscore=None, sound=True, audio_driver="disk", extra_env=None,
-                 binary=None, screen="1280x1024", dpi=None, resources=None, display_env=None):
+                 binary=None, screen="1280x1024", dpi=None, resources=None, display_env=None,
+                 input_env=None, window_shots=False):
         """display_env, when given, is the display to play on (a
         compositor's DISPLAY or WAYLAND_DISPLAY, made elsewhere) instead of
-        an Xvfb of the game's own."""
+        an Xvfb of the game's own. input_env, when given, is the X display
+        a person's keys, clicks and eyes are on (the X server a compositor
+        shows its output in), where it is not the game's. window_shots: the
+        screen is read from each window's own contents, composed in their
+        stacking order (an Xwayland root shows nothing)."""
         self.xvfb_args = (screen, dpi, resources)
         self.xvfb = None if display_env else Xvfb(screen=screen, dpi=dpi, resources=resources)
         self.wm = None if display_env else window_manager()
@@ -209,6 +214,8 @@ class Game:
         self.env.pop("SDL_VIDEO_X11_WMCLASS", None)
         if extra_env:
             self.env.update(extra_env)
+        self.input_env = input_env
+        self.window_shots = window_shots
         self.proc = None
 
     # --- life cycle -------------------------------------------------------
@@ -294,6 +301,10 @@ class Game:
     def x(self, *cmd, check=True):
         return run(list(cmd), env=self.env, check=check)
 
+    def xi(self, *cmd, check=True):
+        """A command on the display the person's keys and mouse are on."""
+        return run(list(cmd), env=self.input_env or self.env, check=check)
+
     def wait_window(self, name_regex, timeout=10):
         deadline = time.time() + timeout
         while time.time() < deadline:
@@ -328,30 +339,66 @@ class Game:
 
     def key(self, name, hold=0.1):
         """A person's key press: down, held for `hold` seconds, up."""
-        self.x("xdotool", "keydown", name)
+        self.xi("xdotool", "keydown", name)
         time.sleep(hold)
-        self.x("xdotool", "keyup", name)
+        self.xi("xdotool", "keyup", name)
 
     def keydown(self, name):
-        self.x("xdotool", "keydown", name)
+        self.xi("xdotool", "keydown", name)
 
     def keyup(self, name):
-        self.x("xdotool", "keyup", name)
+        self.xi("xdotool", "keyup", name)
 
     def click(self, x, y):
-        self.x("xdotool", "mousemove", str(x), str(y))
+        self.xi("xdotool", "mousemove", str(x), str(y))
         time.sleep(0.05)
-        self.x("xdotool", "click", "1")
+        self.xi("xdotool", "click", "1")
 
     def screenshot(self, x=0, y=0, w=1280, h=1024):
         """The screen's pixels as an Image (RGB)."""
+        if self.window_shots:
+            return self.composed_screen().crop(x, y, w, h)
         r = subprocess.run(["import", "-window", "root", "-crop", "%dx%d+%d+%d" % (w, h, x, y),
-                            "-depth", "8", "ppm:-"], env=self.env, check=True, stdout=subprocess.PIPE,
-                           stderr=subprocess.PIPE, timeout=20)
+                            "-depth", "8", "ppm:-"], env=self.input_env or self.env, check=True,
+                           stdout=subprocess.PIPE, stderr=subprocess.PIPE, timeout=20)
         return Image.from_ppm(r.stdout)
 
+    def window_picture(self, window):
+        """A window's own contents as an Image (RGB)."""
+        r = subprocess.run(["import", "-window", str(window), "-depth", "8", "ppm:-"], env=self.env,
+                           check=True, stdout=subprocess.PIPE, stderr=subprocess.PIPE, timeout=20)
+        return Image.from_ppm(r.stdout)
+
+    def composed_screen(self, size=(1280, 1024)):
+        """The screen as the managed windows make it up: each window's own
+        contents at its place, bottom to top (_NET_CLIENT_LIST_STACKING),
+        on black."""
+        out = self.x("xprop", "-root", "_NET_CLIENT_LIST_STACKING", check=False).stdout
+        ids = [int(t.rstrip(","), 16) for t in out.split() if t.startswith("0x")]
+        width, height = size
+        data = bytearray(width * height * 3)
+        for window in ids:
+            try:
+                wx, wy, ww, wh = self.geometry(window)
+                pic = self.window_picture(window)
+            except (subprocess.CalledProcessError, KeyError, E2EError):
+                continue  # gone meanwhile, or not viewable
+            for row in range(min(pic.height, wh)):
+                y = wy + row
+                if y < 0 or y >= height:
+                    continue
+                x0, x1 = max(0, wx), min(width, wx + min(pic.width, ww))
+                if x0 >= x1:
+                    continue
+                src = (row * pic.width + (x0 - wx)) * 3
+                data[(y * width + x0) * 3:(y * width + x1) * 3] = pic.data[src:src + (x1 - x0) * 3]
+        return Image(width, height, bytes(data))
+
     def save_screenshot(self, path):
-        self.x("import", "-window", "root", path)
+        if self.window_shots:
+            self.composed_screen().save(path)
+            return
+        run(["import", "-window", "root", path], env=self.input_env or self.env)
 
     # --- more helpers for the end-to-end tests ---------------------------------
     def start_wrapped(self, wrapper):
@@ -520,6 +567,15 @@ class Image:
         k = (y * self.width + x) * 3
         return tuple(self.data[k:k + 3])
 
+    def save(self, path):
+        """Writes the picture; a name ending in .png is converted."""
+        ppm = b"P6\n%d %d\n255\n" % (self.width, self.height) + bytes(self.data)
+        if path.endswith(".png"):
+            subprocess.run(["convert", "ppm:-", path], input=ppm, check=True, timeout=20)
+        else:
+            with open(path, "wb") as f:
+                f.write(ppm)
+
     def crop(self, x, y, w, h):
         rows = []
         for yy in range(y, y + h):
@@ -679,6 +735,83 @@ class Weston:
                 self.proc.wait(5)
             except subprocess.TimeoutExpired:
                 self.proc.kill()
+                self.proc.wait(5)
+        self.log.close()
+        shutil.rmtree(self.runtime, ignore_errors=True)
+
+    def __enter__(self):
+        return self
+
+    def __exit__(self, *exc):
+        self.stop()
+
+
+class MutterWayland:
+    """GNOME's mutter as a headless Wayland compositor with one virtual
+    monitor, under a session bus of its own (dbus-run-session) and in its
+    own runtime folder (XDG_RUNTIME_DIR, mode 0700). Its Xwayland takes X
+    clients on the display mutter names in its log, with the XAUTHORITY
+    file mutter writes into the runtime folder. Xwayland takes XTEST input
+    there, so xdotool on that display plays as a person; its root window
+    shows nothing, so the screen is read window by window."""
+
+    def __init__(self, size=(1280, 1024)):
+        self.runtime = tempfile.mkdtemp(prefix="kometrix-mutter-")
+        os.chmod(self.runtime, 0o700)
+        self.x_display = None
+        self.xauthority = None
+        env = dict(os.environ, XDG_RUNTIME_DIR=self.runtime)
+        for name in ("DISPLAY", "WAYLAND_DISPLAY", "XAUTHORITY", "DBUS_SESSION_BUS_ADDRESS"):
+            env.pop(name, None)
+        self.log_path = os.path.join(self.runtime, "mutter.log")
+        self.log = open(self.log_path, "w")
+        self.proc = subprocess.Popen(
+            ["dbus-run-session", "--", "mutter", "--wayland", "--headless",
+             "--virtual-monitor", "%dx%d" % size],
+            env=env, stdin=subprocess.DEVNULL, stdout=self.log, stderr=subprocess.STDOUT,
+            start_new_session=True)
+        deadline = time.time() + 30
+        while True:
+            text = self.log_text()
+            for line in text.splitlines():
+                if "Using public X11 display" in line:
+                    self.x_display = line.split("display")[1].split(",")[0].strip()
+            auth = [f for f in os.listdir(self.runtime) if f.startswith(".mutter-Xwaylandauth.")]
+            if self.x_display and auth:
+                self.xauthority = os.path.join(self.runtime, auth[0])
+                r = run(["xdpyinfo"], env=self.client_env(), check=False)
+                if r.returncode == 0:
+                    return
+            if self.proc.poll() is not None:
+                self.stop()
+                raise E2EError("mutter exited with %s: %s" % (self.proc.returncode, text[-2000:]))
+            if time.time() > deadline:
+                self.stop()
+                raise E2EError("mutter did not start: %s" % text[-2000:])
+            time.sleep(0.1)
+
+    def log_text(self):
+        with open(self.log_path, errors="replace") as f:
+            return f.read()
+
+    def client_env(self):
+        """The environment of an X client of mutter's Xwayland."""
+        env = dict(os.environ, XDG_RUNTIME_DIR=self.runtime, DISPLAY=self.x_display,
+                   XAUTHORITY=self.xauthority or "")
+        env.pop("WAYLAND_DISPLAY", None)
+        env.pop("SDL_VIDEODRIVER", None)
+        return env
+
+    def stop(self):
+        if self.proc.poll() is None:
+            try:
+                os.killpg(self.proc.pid, signal.SIGTERM)
+                self.proc.wait(5)
+            except (subprocess.TimeoutExpired, ProcessLookupError):
+                try:
+                    os.killpg(self.proc.pid, signal.SIGKILL)
+                except ProcessLookupError:
+                    pass
                 self.proc.wait(5)
         self.log.close()
         shutil.rmtree(self.runtime, ignore_errors=True)

@@ -7,6 +7,8 @@ box, which stands in front of the menu (_NET_CLIENT_LIST_STACKING, where
 the window manager sets it), and Escape to the end, status 0. Every key is
 held a tenth of a second."""
 
+import contextlib
+import os
 import time
 
 import harness
@@ -22,7 +24,7 @@ OPT_BACK = (110, 208, 95, 29)     # Form4 Label2 "Zurueck"
 def expect_in_front(g, upper, lower, what):
     order = stacking(g)
     if order is None:
-        if g.xvfb.wm_proc:
+        if g.xvfb and g.xvfb.wm_proc:
             raise E2EError("%s: the window manager sets no _NET_CLIENT_LIST_STACKING" % what)
         return
     if int(upper) not in order or int(lower) not in order:
@@ -31,8 +33,42 @@ def expect_in_front(g, upper, lower, what):
         raise E2EError("%s: stacked the wrong way round: %s" % (what, order))
 
 
+@contextlib.contextmanager
+def session():
+    """The game under the set-up KOMETRIX_E2E_WM names: an X window manager
+    on an Xvfb (or none), or one of two Wayland compositors with their
+    Xwayland: mutter headless ("mutter-wayland"), or weston shown in a
+    window on an Xvfb ("weston-xwayland"), whose seat is that window's
+    keyboard and pointer, driven by xdotool on the Xvfb."""
+    wm = harness.window_manager()
+    if wm == "mutter-wayland":
+        with harness.MutterWayland() as mutter:
+            with harness.Game(display_env=mutter.client_env(), window_shots=True) as g:
+                yield g
+    elif wm == "weston-xwayland":
+        outer = harness.Xvfb(wm="")
+        try:
+            with harness.Weston(backend="x11", xwayland=True, x_display=outer.display) as weston:
+                with harness.Game(display_env=weston.client_env(native=False),
+                                  input_env=dict(os.environ, DISPLAY=outer.display)) as g:
+                    yield g
+        finally:
+            outer.stop()
+    else:
+        with harness.Game() as g:
+            yield g
+
+
+def on_screen(rect, size=(1280, 1024)):
+    """The part of a rectangle on the screen (a window may stand partly off
+    it: the menu of a game window near the top-left corner)."""
+    x, y, w, h = rect
+    x0, y0 = max(0, x), max(0, y)
+    return x0, y0, min(size[0], x + w) - x0, min(size[1], y + h) - y0
+
+
 def test():
-    with harness.Game() as g:
+    with session() as g:
         g.start()
         menu = g.wait_window("^Hauptmenue$")
         gx, gy, gw, gh = g.geometry(g.game_window)
@@ -41,7 +77,7 @@ def test():
         wait_menu_at(g, menu, gx - 104, gy - 91)
         expect_in_front(g, menu, g.game_window, "the menu over the game window")
 
-        mx, my, mw, mh = g.geometry(menu)
+        mx, my, mw, mh = on_screen(g.geometry(menu))
         face = g.screenshot(mx, my, mw, mh)
         g.click_control(menu, MAIN_OPTIONS)
         opts = g.wait_window("^Optionen$")

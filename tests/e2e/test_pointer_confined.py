@@ -21,6 +21,9 @@ FAR = ((-3000, -3000), (3000, 3000), (-3000, 3000), (3000, -3000))
 
 
 def pointer(g):
+    """Where the game's X server has the pointer (under a compositor that
+    shows its output in a window on another X server, the person's mouse
+    is on that one, and the compositor hands its moves on)."""
     out = g.x("xdotool", "getmouselocation", "--shell").stdout
     vals = dict(line.split("=", 1) for line in out.split() if "=" in line)
     return int(vals["X"]), int(vals["Y"])
@@ -31,8 +34,8 @@ def stops_inside(g, rect):
     rectangle's centre, end inside it."""
     x, y, w, h = rect
     for dx, dy in FAR:
-        g.x("xdotool", "mousemove", str(x + w // 2), str(y + h // 2))
-        g.x("xdotool", "mousemove_relative", "--", str(dx), str(dy))
+        g.xi("xdotool", "mousemove", str(x + w // 2), str(y + h // 2))
+        g.xi("xdotool", "mousemove_relative", "--", str(dx), str(dy))
         px, py = pointer(g)
         if not (x <= px < x + w and y <= py < y + h):
             return False, (dx, dy, px, py)
@@ -52,8 +55,8 @@ def expect_confined(g, rect, page, timeout=3):
 
 
 def expect_free(g, start, what):
-    g.x("xdotool", "mousemove", str(start[0]), str(start[1]))
-    g.x("xdotool", "mousemove_relative", "--", "-3000", "-3000")
+    g.xi("xdotool", "mousemove", str(start[0]), str(start[1]))
+    g.xi("xdotool", "mousemove_relative", "--", "-3000", "-3000")
     if pointer(g) != (0, 0):
         raise E2EError("the pointer is held %s: %s" % (what, pointer(g)))
 
