@@ -682,6 +682,16 @@ TEST_P(SdlClampTest, AFullScaleEffectOverTheMusicIsClampedNotWrapped) {
 INSTANTIATE_TEST_SUITE_P(Disk, SdlClampTest, ::testing::Values(32000, -32000),
                          [](const auto& info) { return std::string(info.param > 0 ? "Top" : "Bottom"); });
 
+// Waits up to ten seconds for the text to appear in the file.
+void WaitForText(const std::string& path, const std::string& text) {
+    for (int i = 0; i < 100; ++i) {
+        std::ifstream in(path);
+        const std::string all((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        if (all.find(text) != std::string::npos) return;
+        Wait(0.1);
+    }
+}
+
 // Without the FluidSynth library the music stays silent with one line on
 // stderr (from the worker, once), and the effects play as ever.
 TEST_F(SdlAudioTest, WithoutTheSynthesizerLibraryTheMusicIsSilentAndTheEffectsPlay) {
@@ -713,6 +723,8 @@ TEST_F(SdlAudioTest, WithoutTheSynthesizerLibraryTheMusicIsSilentAndTheEffectsPl
                                 if (!audio.Open(nullptr)) return "Open failed";
                                 audio.MusicOpenAndPlay(s.Sound + "imperial.mid");
                                 Wait(1.0);
+                                // A busy machine may take longer for the worker's word.
+                                WaitForText(errFile, "cannot load the music synthesizer");
                                 // Once it failed, no piece plays.
                                 musicLater = audio.MusicOpenAndPlay(s.Sound + "battle.mid");
                                 audio.PlayEffect(s.Sound + "laser.wav");
