@@ -34,6 +34,10 @@ public:
     // Frees the pointer on every window (a message box, the end), keeping
     // what the game asked for.
     void Lift();
+    // The window system cannot hold the pointer (a Wayland compositor
+    // without pointer constraints, where SDL's call succeeds and holds
+    // nothing): the game says so once when it asks, and goes on.
+    void CannotHold() { cannotHold_ = true; }
 
 private:
     void Apply(bool force);
@@ -49,6 +53,7 @@ private:
     Rect applied_;
     X11Barriers barriers_;
     bool reportedClip_ = false;
+    bool cannotHold_ = false;
 };
 
 }  // namespace platform
