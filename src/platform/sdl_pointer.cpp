@@ -41,6 +41,7 @@ void SdlPointer::Lift() {
         if (w->sdl) SDL_SetWindowMouseRect(w->sdl, nullptr);
     if (SDL_Window* full = windows_.OneWindow()) SDL_SetWindowMouseRect(full, nullptr);
     window_ = nullptr;
+    inOne_ = false;
 }
 
 void SdlPointer::Apply(bool force) {
@@ -54,15 +55,20 @@ void SdlPointer::Apply(bool force) {
     if (SDL_Window* full = windows_.OneWindow()) {
         // The one window: the same rectangle, where the scene shows it, held
         // by SDL in it.
+        // Set once, not each pass: a Wayland compositor takes every call
+        // for a new confinement.
         barriers_.Set(Rect{});
         const Rect on = windows_.SceneFromScreen(request_);
-        (void)force;
+        if (!force && inOne_ && applied_ == on) return;
         const SDL_Rect r{on.X, on.Y, on.W, on.H};
         if (SDL_SetWindowMouseRect(full, &r) != 0)
             ReportOnce(reportedClip_, "cannot hold the pointer in the menu");
         window_ = nullptr;
+        inOne_ = true;
+        applied_ = on;
         return;
     }
+    inOne_ = false;
     for (auto& w : windows_.All())
         if (w->sdl && barriers_.Open(w->sdl)) break;
     if (!barriers_.Usable()) {

@@ -54,6 +54,7 @@ private:
     X11Barriers barriers_;
     bool reportedClip_ = false;
     bool cannotHold_ = false;
+    bool inOne_ = false;  // applied_ holds in the one window
 };
 
 }  // namespace platform
