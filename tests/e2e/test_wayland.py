@@ -169,7 +169,8 @@ def native_on_weston():
                 # side panel's last ink near its right edge; black where
                 # neither the menu nor the game window stands.
                 # (The game window's last two rows are black.)
-                if not (SCENE[1] - 4) * S <= box[3] <= SCENE[1] * S or not (SCENE[0] - 24) * S <= box[2] <= SCENE[0] * S:
+                if not ((SCENE[1] - 4) * S <= box[3] <= SCENE[1] * S
+                        and (SCENE[0] - 24) * S <= box[2] <= SCENE[0] * S):
                     raise E2EError("the scene is not whole in one window at scale %d: %r" % (S, box))
                 menu = scene.rect(0, 0, *MENU)
                 black = [scene.rect(MENU[0], 0, SCENE[0] - MENU[0], GAME_AT[1]),
@@ -214,7 +215,8 @@ def native_on_weston():
                            "the menu stayed in the game")
                 # The pointer is free in a game: the same moves show it out there.
                 sweep(g, spot)
-                g.wait_screen(spot[0] - 8, spot[1] - 8, 48, 48, lambda img: img.count(lambda r, gg, b: r or gg or b) > 20,
+                g.wait_screen(spot[0] - 8, spot[1] - 8, 48, 48,
+                              lambda img: img.count(lambda r, gg, b: r or gg or b) > 20,
                               "weston shows no pointer beside the scene in a game: the check above proves nothing")
                 keep(g, "wayland-free.png")
 
