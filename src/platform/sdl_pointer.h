@@ -3,7 +3,8 @@
 // server's pointer barriers hold it, whichever of the game's windows has
 // the keyboard. Elsewhere SDL's rectangle of one window does, which SDL
 // enforces only while that window has the keyboard focus and never beyond
-// its edges. A grab is never used, since a grabbing window would swallow
+// its edges; in the one window (fullscreen, native Wayland) the menu's
+// rectangle there. A grab is never used, since a grabbing window would swallow
 // every click meant for the others.
 #pragma once
 

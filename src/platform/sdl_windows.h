@@ -8,7 +8,8 @@
 // transient for it, that floats above it and stays out of the task list. A
 // window at scale 1 is composed straight onto its SDL surface; otherwise
 // into a picture of its own, enlarged onto the surface. The pictures the
-// game lends (the playfield) may live in the surface itself.
+// game lends (the playfield) may live in the surface itself. In fullscreen,
+// and always natively on Wayland, the forms show in one window instead.
 #pragma once
 
 #include <SDL2/SDL.h>
