@@ -245,9 +245,15 @@ SdlWindow* SdlWindows::RouteClick(int sx, int sy, int& x, int& y) {
 Rect SdlWindows::SceneFromScreen(Rect screen) const {
     const SdlWindow& game = *windows_.front();
     const int S = scale_.S;
-    const Rect layout{(screen.X - game.x) / S, (screen.Y - game.y) / S, (screen.W + S - 1) / S,
-                      (screen.H + S - 1) / S};
-    return scene_.ToScreen(layout);
+    // The whole layout pixels inside it: a rectangle of screen pixels made
+    // from layout pixels has half a pixel of slack around them
+    // (ScreenScale::ScreenFromLayout), which must not become a whole pixel
+    // more of the scene (the game window beside the menu).
+    const auto floorDiv = [S](int a) { return a >= 0 ? a / S : -((-a + S - 1) / S); };
+    const auto ceilDiv = [&](int a) { return -floorDiv(-a); };
+    const int x0 = ceilDiv(screen.X - game.x), y0 = ceilDiv(screen.Y - game.y);
+    const int x1 = floorDiv(screen.X + screen.W - game.x), y1 = floorDiv(screen.Y + screen.H - game.y);
+    return scene_.ToScreen(Rect{x0, y0, std::max(0, x1 - x0), std::max(0, y1 - y0)});
 }
 
 Form* SdlWindows::KeyTarget(Uint32 windowId) {

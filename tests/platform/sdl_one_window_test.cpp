@@ -7,6 +7,7 @@
 #include <SDL2/SDL.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <ostream>
@@ -15,6 +16,7 @@
 
 #include "platform/forms.h"
 #include "platform/scale.h"
+#include "platform/sdl_pointer.h"
 #include "platform/sdl_windows.h"
 
 namespace {
@@ -150,6 +152,37 @@ TEST_P(SdlOneWindowTest, FullscreenIsTheSameWindowAndGivesItsSizeBack) {
     EXPECT_EQ(At(823 * S - 1, 468 * S - 1), kGameBack);
     for (platform::Form* f : {&game, &menu})
         EXPECT_EQ(SDL_GetWindowFlags(windows->Find(*f)->sdl) & SDL_WINDOW_SHOWN, 0u) << f->Name();
+}
+
+// The menu's rectangle on the title, layout pixels of the display.
+void HoldInTheMenu(platform::SdlPointer& pointer) { pointer.Clip(196, 109, 196 + 312, 109 + 273); }
+
+TEST_P(SdlOneWindowTest, HoldsThePointerInTheMenusRectangleOfTheOneWindow) {
+    const int S = GetParam().scale;
+    platform::SdlPointer pointer(scale, *windows);
+    ::testing::internal::CaptureStderr();
+    HoldInTheMenu(pointer);
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(), "");
+    const SDL_Rect* r = SDL_GetWindowMouseRect(windows->OneWindow());
+    ASSERT_NE(r, nullptr);
+    EXPECT_EQ(r->x, 0);
+    EXPECT_EQ(r->y, 0);
+    EXPECT_EQ(r->w, 312 * S);
+    EXPECT_EQ(r->h, 273 * S);
+    pointer.Lift();
+    EXPECT_EQ(SDL_GetWindowMouseRect(windows->OneWindow()), nullptr);
+}
+
+TEST_P(SdlOneWindowTest, ACompositorThatCannotHoldThePointerIsNamedOnce) {
+    platform::SdlPointer pointer(scale, *windows);
+    pointer.CannotHold();
+    ::testing::internal::CaptureStderr();
+    HoldInTheMenu(pointer);
+    HoldInTheMenu(pointer);
+    pointer.Renew(true);
+    const std::string err = ::testing::internal::GetCapturedStderr();
+    EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
+    EXPECT_NE(err.find("cannot hold the pointer (no pointer constraints)"), std::string::npos) << err;
 }
 
 INSTANTIATE_TEST_SUITE_P(Scales, SdlOneWindowTest,
