@@ -34,6 +34,11 @@ SceneGeometry FitScene(int monitorW, int monitorH, int gameW, int gameH) {
     return g;
 }
 
+Rect SceneWindow(int gameW, int gameH, int scale) {
+    const int s = std::max(1, scale);
+    return Rect{0, 0, (gameW + kSceneOverhangX) * s, (gameH + kSceneOverhangY) * s};
+}
+
 std::optional<SceneHit> RouteClick(const SceneGeometry& g, const std::vector<Rect>& places, int screenX,
                                    int screenY) {
     const int x = g.LayoutX(screenX), y = g.LayoutY(screenY);

@@ -1,8 +1,8 @@
-// The whole scene in one window: fullscreen shows the game window, the menu
-// page that overhangs it above-left and the farewell box at their places
-// relative to each other, all at one whole-number scale, centred on the
-// monitor with black around. Plain C++: where everything goes and which
-// form a click lands on, tested without a display.
+// The whole scene in one window: fullscreen (and, natively on Wayland, a
+// window of the scene's size) shows the game window, the menu page that
+// overhangs it above-left and the farewell box at their places relative to
+// each other, all at one whole-number scale, centred with black around. Plain C++: where everything goes and
+// which form a click lands on, tested without a display.
 #pragma once
 
 #include <optional>
@@ -39,6 +39,12 @@ struct SceneGeometry {
 // centred; at least scale 1, placed at the top-left corner (and clipped on
 // the right and at the bottom) where even that does not fit.
 SceneGeometry FitScene(int monitorW, int monitorH, int gameW, int gameH);
+
+// The one window when it is a window (natively on Wayland, where windows
+// have no places of their own): exactly the scene at the windows' scale,
+// screen pixels, so that FitScene finds that scale again with no black
+// around it.
+Rect SceneWindow(int gameW, int gameH, int scale);
 
 // Where a click at (screenX, screenY) of the one window lands: the first
 // (topmost) of `places` (layout pixels relative to the game window,

@@ -1,6 +1,7 @@
-// Fullscreen for the SDL windows: one window over the monitor shows the
-// scene of every visible form (platform/scene.h), composed as the forms'
-// own windows would show it and enlarged by one whole number.
+// The one window of the SDL windows: fullscreen over the monitor (or,
+// natively on Wayland, a window of the scene's size) it shows the scene of
+// every visible form (platform/scene.h), composed as the forms' own windows
+// would show it and enlarged by one whole number.
 #include <algorithm>
 #include <array>
 #include <cstdio>
@@ -12,8 +13,36 @@ namespace platform {
 
 void SdlWindows::SetFullscreen(bool on) {
     SdlWindow* game = Main();
-    if (on == (full_ != nullptr) || !game || !game->sdl) return;
-    if (on) {
+    if (!game || !game->sdl) return;
+    if (!one_) {
+        if (on || sceneOnly_) OpenScene(on);
+        return;
+    }
+    if (on == fullscreen_) return;
+    if (!sceneOnly_) {
+        CloseScene();
+        return;
+    }
+    // The one window stays: the compositor makes it cover the monitor, or
+    // gives it back its size of the scene. Its new size comes with an event
+    // (RefitScene then).
+    if (SDL_SetWindowFullscreen(one_, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0) {
+        std::fprintf(stderr, "kometrix: cannot %s (%s)\n", on ? "go fullscreen" : "leave fullscreen",
+                     SDL_GetError());
+        return;
+    }
+    fullscreen_ = on;
+    if (!on) {
+        const Rect size = SceneWindow(game->form->Width(), game->form->Height(), scale_.S);
+        SDL_SetWindowSize(one_, size.W, size.H);
+    }
+    RefitScene();
+}
+
+void SdlWindows::OpenScene(bool fullscreen) {
+    SdlWindow* game = Main();
+    SDL_Window* one = nullptr;
+    if (fullscreen) {
         // The monitor the game window is on.
         int display = SDL_GetWindowDisplayIndex(game->sdl);
         if (display < 0) display = 0;
@@ -22,33 +51,47 @@ void SdlWindows::SetFullscreen(bool on) {
             const SDL_DisplayMode d = DisplaySize();
             bounds = SDL_Rect{0, 0, d.w, d.h};
         }
-        SDL_Window* full =
-            SDL_CreateWindow(game->form->Caption.c_str(), bounds.x, bounds.y, bounds.w, bounds.h,
-                             SDL_WINDOW_HIDDEN | SDL_WINDOW_BORDERLESS | SDL_WINDOW_FULLSCREEN_DESKTOP);
-        if (!full) {
+        one = SDL_CreateWindow(game->form->Caption.c_str(), bounds.x, bounds.y, bounds.w, bounds.h,
+                               SDL_WINDOW_HIDDEN | SDL_WINDOW_BORDERLESS | SDL_WINDOW_FULLSCREEN_DESKTOP);
+    } else {
+        // Where the compositor likes; a frame if it draws one (the player
+        // may move the window by it).
+        const Rect size = SceneWindow(game->form->Width(), game->form->Height(), scale_.S);
+        one = SDL_CreateWindow(game->form->Caption.c_str(), SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED,
+                               size.W, size.H, SDL_WINDOW_HIDDEN);
+    }
+    if (!one) {
+        if (sceneOnly_)
+            std::fprintf(stderr, "kometrix: cannot show the game in one window, showing its windows (%s)\n",
+                         SDL_GetError());
+        else
             std::fprintf(stderr, "kometrix: cannot go fullscreen (%s)\n", SDL_GetError());
-            return;
-        }
-        if (const Image* icon = game->form->Icon; icon && !icon->Empty()) SetWindowIcon(full, *icon);
-        // The forms' own windows go; their pictures are composed aside from
-        // now on (a picture living in a window surface takes its pixels back).
-        for (auto& w : windows_) {
-            w->lent.ReleaseAll();
-            w->back = Image();
-            w->form->InvalidateAll();
-            if (w->shown && w->sdl) SDL_HideWindow(w->sdl);
-        }
-        full_ = full;
-        fullId_ = SDL_GetWindowID(full);
-        SDL_ShowWindow(full_);
-        SDL_RaiseWindow(full_);
-        SDL_SetWindowInputFocus(full_);
-        RefitScene();
+        sceneOnly_ = false;
         return;
     }
-    SDL_DestroyWindow(full_);
-    full_ = nullptr;
-    fullId_ = 0;
+    if (const Image* icon = game->form->Icon; icon && !icon->Empty()) SetWindowIcon(one, *icon);
+    // The forms' own windows go; their pictures are composed aside from
+    // now on (a picture living in a window surface takes its pixels back).
+    for (auto& w : windows_) {
+        w->lent.ReleaseAll();
+        w->back = Image();
+        w->form->InvalidateAll();
+        if (w->shown && w->sdl) SDL_HideWindow(w->sdl);
+    }
+    one_ = one;
+    oneId_ = SDL_GetWindowID(one);
+    fullscreen_ = fullscreen;
+    SDL_ShowWindow(one_);
+    SDL_RaiseWindow(one_);
+    SDL_SetWindowInputFocus(one_);
+    RefitScene();
+}
+
+void SdlWindows::CloseScene() {
+    SDL_DestroyWindow(one_);
+    one_ = nullptr;
+    oneId_ = 0;
+    fullscreen_ = false;
     // Every window shown again where it was: the game window first, the
     // menu over it, a box over both.
     for (SdlWindow* w : SceneOrder()) {
@@ -64,20 +107,33 @@ void SdlWindows::SetFullscreen(bool on) {
 }
 
 void SdlWindows::RefitScene() {
-    if (!full_ || !Main()) return;
+    if (!one_ || !Main()) return;
+    // Fitted to the surface drawn on: on Wayland the window's size and its
+    // surface's may part for a moment while the compositor changes it.
     int w = 0, h = 0;
-    SDL_GetWindowSize(full_, &w, &h);
-    const int before = scene_.Scale;
+    if (SDL_Surface* s = SDL_GetWindowSurface(one_)) {
+        w = s->w;
+        h = s->h;
+    } else {
+        SDL_GetWindowSize(one_, &w, &h);
+    }
+    fitW_ = w;
+    fitH_ = h;
     scene_ = FitScene(w, h, Main()->form->Width(), Main()->form->Height());
     if (scene_.Clipped && !reportedClipped_) {
         reportedClipped_ = true;
-        std::fprintf(
-            stderr,
-            "kometrix: the screen (%d x %d) is smaller than the game (%d x %d): fullscreen at scale 1, "
-            "cut off on the right and at the bottom\n",
-            w, h, scene_.Width, scene_.Height);
+        if (fullscreen_)
+            std::fprintf(
+                stderr,
+                "kometrix: the screen (%d x %d) is smaller than the game (%d x %d): fullscreen at scale 1, "
+                "cut off on the right and at the bottom\n",
+                w, h, scene_.Width, scene_.Height);
+        else
+            std::fprintf(stderr,
+                         "kometrix: the window (%d x %d) is smaller than the game (%d x %d): cut off on the "
+                         "right and at the bottom\n",
+                         w, h, scene_.Width, scene_.Height);
     }
-    (void)before;
     RepaintScene();
 }
 
@@ -107,14 +163,14 @@ std::vector<SdlWindow*> SdlWindows::SceneOrder() {
 }
 
 void SdlWindows::RepaintScene() {
-    if (!full_) return;
-    SDL_Surface* s = SDL_GetWindowSurface(full_);
+    if (!one_) return;
+    SDL_Surface* s = SDL_GetWindowSurface(one_);
     if (!s) {
         ReportOnce(reportedSurface_, "cannot draw into a window");
         return;
     }
     SDL_FillRect(s, nullptr, 0);
-    SDL_UpdateWindowSurface(full_);
+    SDL_UpdateWindowSurface(one_);
     for (SdlWindow* w : SceneOrder()) {
         w->pending.Add(w->Whole());
         Present(*w);
@@ -122,11 +178,16 @@ void SdlWindows::RepaintScene() {
 }
 
 void SdlWindows::BlitScene(SdlWindow& w) {
-    if (w.pending.Empty() || !full_) return;
-    SDL_Surface* s = SDL_GetWindowSurface(full_);
+    if (w.pending.Empty() || !one_) return;
+    SDL_Surface* s = SDL_GetWindowSurface(one_);
     if (!s || s->format->format != SDL_PIXELFORMAT_RGB888) {
         ReportOnce(reportedSurface_, "cannot draw into a window");
         w.pending.Clear();
+        return;
+    }
+    if (s->w != fitW_ || s->h != fitH_) {
+        // A surface of another size than the scene was fitted to: all anew.
+        RefitScene();
         return;
     }
     const int k = scene_.Scale;
@@ -165,7 +226,7 @@ void SdlWindows::BlitScene(SdlWindow& w) {
     }
     if (SDL_MUSTLOCK(s)) SDL_UnlockSurface(s);
     w.pending.Clear();
-    if (n > 0 && SDL_UpdateWindowSurfaceRects(full_, rects.data(), n) != 0)
+    if (n > 0 && SDL_UpdateWindowSurfaceRects(one_, rects.data(), n) != 0)
         ReportOnce(reportedUpdate_, "cannot update a window");
 }
 
@@ -184,13 +245,19 @@ SdlWindow* SdlWindows::RouteClick(int sx, int sy, int& x, int& y) {
 Rect SdlWindows::SceneFromScreen(Rect screen) const {
     const SdlWindow& game = *windows_.front();
     const int S = scale_.S;
-    const Rect layout{(screen.X - game.x) / S, (screen.Y - game.y) / S, (screen.W + S - 1) / S,
-                      (screen.H + S - 1) / S};
-    return scene_.ToScreen(layout);
+    // The whole layout pixels inside it: a rectangle of screen pixels made
+    // from layout pixels has half a pixel of slack around them
+    // (ScreenScale::ScreenFromLayout), which must not become a whole pixel
+    // more of the scene (the game window beside the menu).
+    const auto floorDiv = [S](int a) { return a >= 0 ? a / S : -((-a + S - 1) / S); };
+    const auto ceilDiv = [&](int a) { return -floorDiv(-a); };
+    const int x0 = ceilDiv(screen.X - game.x), y0 = ceilDiv(screen.Y - game.y);
+    const int x1 = floorDiv(screen.X + screen.W - game.x), y1 = floorDiv(screen.Y + screen.H - game.y);
+    return scene_.ToScreen(Rect{x0, y0, std::max(0, x1 - x0), std::max(0, y1 - y0)});
 }
 
 Form* SdlWindows::KeyTarget(Uint32 windowId) {
-    if (full_ && windowId == fullId_) {
+    if (one_ && windowId == oneId_) {
         for (auto it = activation_.rbegin(); it != activation_.rend(); ++it)
             if ((*it)->shown) return (*it)->form;
         return nullptr;

@@ -43,7 +43,7 @@ MessageBoxResult SdlMessageBox::Run(const std::string& text, const std::string& 
     windows_.Reveal(*w);
     // A dialog of the game window's: window managers stack it above the
     // game window and its menus.
-    if (!windows_.Fullscreen()) SDL_RaiseWindow(w->sdl);
+    if (!windows_.OneWindow()) SDL_RaiseWindow(w->sdl);
 
     std::optional<MessageBoxResult> answer;
     std::vector<Event> events;
@@ -74,9 +74,8 @@ MessageBoxResult SdlMessageBox::Run(const std::string& text, const std::string& 
                                 events.push_back(Event{Event::Kind::Click, 0, &box,
                                                        scale_.LayoutFromScreen(e.button.x),
                                                        scale_.LayoutFromScreen(e.button.y)});
-                            } else if (windows_.Fullscreen() &&
-                                       e.button.windowID == windows_.FullscreenId()) {
-                                // Fullscreen: the box is part of the one window.
+                            } else if (windows_.OneWindow() && e.button.windowID == windows_.OneWindowId()) {
+                                // The box is part of the one window.
                                 Event ev{Event::Kind::Click};
                                 if (windows_.RouteClick(e.button.x, e.button.y, ev.X, ev.Y) == w) {
                                     ev.Target = &box;
@@ -86,7 +85,7 @@ MessageBoxResult SdlMessageBox::Run(const std::string& text, const std::string& 
                             break;
                         }
                         case SDL_WINDOWEVENT: {
-                            if (windows_.Fullscreen() && e.window.windowID == windows_.FullscreenId()) {
+                            if (windows_.OneWindow() && e.window.windowID == windows_.OneWindowId()) {
                                 if (e.window.event == SDL_WINDOWEVENT_EXPOSED ||
                                     e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED)
                                     windows_.RefitScene();

@@ -1,6 +1,7 @@
 #include "platform/sdl_pointer.h"
 
 #include <algorithm>
+#include <cstdio>
 
 #include "platform/confinement.h"
 #include "platform/sdl_report.h"
@@ -38,24 +39,36 @@ void SdlPointer::Lift() {
     barriers_.Set(Rect{});
     for (auto& w : windows_.All())
         if (w->sdl) SDL_SetWindowMouseRect(w->sdl, nullptr);
-    if (SDL_Window* full = windows_.FullscreenWindow()) SDL_SetWindowMouseRect(full, nullptr);
+    if (SDL_Window* full = windows_.OneWindow()) SDL_SetWindowMouseRect(full, nullptr);
     window_ = nullptr;
+    inOne_ = false;
 }
 
 void SdlPointer::Apply(bool force) {
     if (!wanted_ || request_.Empty()) return;
-    if (SDL_Window* full = windows_.FullscreenWindow()) {
-        // Fullscreen: the same rectangle, where the scene shows it, held by
-        // SDL in the one window.
+    if (cannotHold_ && !reportedClip_) {
+        reportedClip_ = true;
+        std::fprintf(stderr,
+                     "kometrix: the compositor cannot hold the pointer (no pointer constraints); the pointer "
+                     "stays free on the title\n");
+    }
+    if (SDL_Window* full = windows_.OneWindow()) {
+        // The one window: the same rectangle, where the scene shows it, held
+        // by SDL in it.
+        // Set once, not each pass: a Wayland compositor takes every call
+        // for a new confinement.
         barriers_.Set(Rect{});
         const Rect on = windows_.SceneFromScreen(request_);
-        (void)force;
+        if (!force && inOne_ && applied_ == on) return;
         const SDL_Rect r{on.X, on.Y, on.W, on.H};
         if (SDL_SetWindowMouseRect(full, &r) != 0)
             ReportOnce(reportedClip_, "cannot hold the pointer in the menu");
         window_ = nullptr;
+        inOne_ = true;
+        applied_ = on;
         return;
     }
+    inOne_ = false;
     for (auto& w : windows_.All())
         if (w->sdl && barriers_.Open(w->sdl)) break;
     if (!barriers_.Usable()) {

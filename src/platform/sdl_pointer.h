@@ -3,7 +3,8 @@
 // server's pointer barriers hold it, whichever of the game's windows has
 // the keyboard. Elsewhere SDL's rectangle of one window does, which SDL
 // enforces only while that window has the keyboard focus and never beyond
-// its edges. A grab is never used, since a grabbing window would swallow
+// its edges; in the one window (fullscreen, native Wayland) the menu's
+// rectangle there. A grab is never used, since a grabbing window would swallow
 // every click meant for the others.
 #pragma once
 
@@ -34,6 +35,10 @@ public:
     // Frees the pointer on every window (a message box, the end), keeping
     // what the game asked for.
     void Lift();
+    // The window system cannot hold the pointer (a Wayland compositor
+    // without pointer constraints, where SDL's call succeeds and holds
+    // nothing): the game says so once when it asks, and goes on.
+    void CannotHold() { cannotHold_ = true; }
 
 private:
     void Apply(bool force);
@@ -49,6 +54,8 @@ private:
     Rect applied_;
     X11Barriers barriers_;
     bool reportedClip_ = false;
+    bool cannotHold_ = false;
+    bool inOne_ = false;  // applied_ holds in the one window
 };
 
 }  // namespace platform

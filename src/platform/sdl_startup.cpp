@@ -22,7 +22,8 @@ bool RealVideoDriver(const char* driver) {
 
 }  // namespace
 
-bool StartSdlVideo(bool allowHeadless, std::string* error) {
+bool StartSdlVideo(bool allowHeadless, VideoFound* found, std::string* error) {
+    *found = VideoFound{};
     // Window surfaces go straight to the X server; without this SDL would
     // route them through an OpenGL texture and load a GPU driver for it.
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
@@ -62,8 +63,10 @@ bool StartSdlVideo(bool allowHeadless, std::string* error) {
 
     // SDL would crash on a Wayland compositor without a seat: take its X
     // display instead where there is one, or say why the game cannot run.
-    if (WaylandChosen(std::getenv("SDL_VIDEODRIVER"), x11, std::getenv("WAYLAND_DISPLAY")) &&
-        ProbeWaylandSeat() == WaylandSeat::Missing) {
+    WaylandGlobals globals;
+    bool waylandChosen = WaylandChosen(std::getenv("SDL_VIDEODRIVER"), x11, std::getenv("WAYLAND_DISPLAY"));
+    if (waylandChosen) globals = ProbeWayland();
+    if (globals.Seat == WaylandSeat::Missing) {
         if (!x11) {
             *error = "kometrix: the Wayland display offers no keyboard and no pointer (no seat)";
             return false;
@@ -73,6 +76,7 @@ bool StartSdlVideo(bool allowHeadless, std::string* error) {
                      "playing on the X display %s\n",
                      x11);
         SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, "x11", SDL_HINT_OVERRIDE);
+        waylandChosen = false;
     }
 
     const std::string cannotOpen =
@@ -82,7 +86,9 @@ bool StartSdlVideo(bool allowHeadless, std::string* error) {
     // SDL_Init). The game takes no typed text, only keys: it gets an empty
     // table. Only for SDL_Init: the browser that Information opens gets the
     // player's own.
-    const bool emptyCompose = std::getenv("XCOMPOSEFILE") == nullptr;
+    // Not on Wayland: xkbcommon there reads the file itself and calls an
+    // empty one an error.
+    const bool emptyCompose = std::getenv("XCOMPOSEFILE") == nullptr && !waylandChosen;
     if (emptyCompose) setenv("XCOMPOSEFILE", "/dev/null", 1);
     const int initialised = SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_TIMER);
     if (emptyCompose) unsetenv("XCOMPOSEFILE");
@@ -97,13 +103,12 @@ bool StartSdlVideo(bool allowHeadless, std::string* error) {
         return false;
     }
     // Wayland gives SDL no framebuffer of its own: window surfaces go
-    // through a texture there. Nor does it let a program place its windows.
-    const bool wayland = std::strcmp(SDL_GetCurrentVideoDriver(), "wayland") == 0;
-    if (wayland) {
+    // through a texture there. Nor does it let a program place its windows:
+    // the platform shows the scene in one window instead.
+    if (std::strcmp(SDL_GetCurrentVideoDriver(), "wayland") == 0) {
         SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "1");
-        std::fprintf(stderr,
-                     "kometrix: on Wayland the compositor places the windows; the menu may stand apart "
-                     "from the game window\n");
+        found->Wayland = true;
+        found->PointerConstraints = globals.PointerConstraints;
     }
     // From here on a broken connection to the display ends the program
     // after the last save.

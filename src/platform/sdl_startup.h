@@ -8,12 +8,21 @@
 
 namespace platform {
 
+// What the start found out about the display.
+struct VideoFound {
+    // SDL runs natively on Wayland, where a program cannot place its
+    // windows: the scene is shown in one window from the start.
+    bool Wayland = false;
+    // The compositor can hold the pointer in a window's rectangle (on X11
+    // the X server always can).
+    bool PointerConstraints = true;
+};
+
 // Starts SDL's video, events and timer. False, with one clear line in
 // *error, when there is no display to show windows on (no display variable,
 // a Wayland display without a seat and no X display, only an off-screen
 // driver unless `allowHeadless`) or SDL_Init fails; SDL is then not
-// running. On Wayland says once on stderr that the compositor places the
-// windows.
-bool StartSdlVideo(bool allowHeadless, std::string* error);
+// running. *found says what kind of display it is.
+bool StartSdlVideo(bool allowHeadless, VideoFound* found, std::string* error);
 
 }  // namespace platform

@@ -51,15 +51,21 @@ public:
     // --- windows -------------------------------------------------------
     void AddForm(Form& form) override {
         windows_.Add(form);
-        // Fullscreen from the start: the one window comes with the game window.
-        if (startFullscreen_ && windows_.Main() && windows_.Main()->form == &form) {
+        // Fullscreen from the start, or the one window of native Wayland:
+        // it comes with the game window.
+        if ((startFullscreen_ || windows_.ShowsSceneOnly()) && windows_.Main() &&
+            windows_.Main()->form == &form) {
+            SetFullscreen(startFullscreen_);
             startFullscreen_ = false;
-            SetFullscreen(true);
         }
     }
-    // Fullscreen at start, and where the player's choice is kept.
-    void ChooseDisplay(bool fullscreen, std::string settingsPath) {
+    // Fullscreen at start, and where the player's choice is kept. Natively
+    // on Wayland the scene is shown in one window throughout; where the
+    // compositor cannot hold the pointer the game says so once when it asks.
+    void ChooseDisplay(bool fullscreen, const VideoFound& video, std::string settingsPath) {
         startFullscreen_ = fullscreen;
+        if (video.Wayland) windows_.SceneOnly();
+        if (!video.PointerConstraints) pointer_.CannotHold();
         settingsPath_ = std::move(settingsPath);
     }
     void ShowForm(Form& form) override;
@@ -245,7 +251,7 @@ std::vector<Event> SdlSystem::PollEvents() {
                     if (e.button.button != SDL_BUTTON_LEFT) break;
                     Event ev;
                     ev.Type = Event::Kind::Click;
-                    if (windows_.Fullscreen() && e.button.windowID == windows_.FullscreenId()) {
+                    if (windows_.OneWindow() && e.button.windowID == windows_.OneWindowId()) {
                         // The form under the pointer in the scene.
                         SdlWindow* w = windows_.RouteClick(e.button.x, e.button.y, ev.X, ev.Y);
                         if (!w) break;
@@ -323,7 +329,7 @@ void SdlSystem::CheckPlace(SdlWindow& w) {
 }
 
 void SdlSystem::WindowEvent(const SDL_WindowEvent& e, bool& closing) {
-    if (windows_.Fullscreen() && e.windowID == windows_.FullscreenId()) {
+    if (windows_.OneWindow() && e.windowID == windows_.OneWindowId()) {
         switch (e.event) {
             case SDL_WINDOWEVENT_CLOSE: closing = true; break;
             case SDL_WINDOWEVENT_SIZE_CHANGED: windows_.RefitScene(); break;
@@ -421,7 +427,8 @@ std::unique_ptr<System> CreateSdlSystem(std::string* error, bool allowHeadless, 
     if (!error) error = &ignored;
     error->clear();
 
-    if (!StartSdlVideo(allowHeadless, error)) return nullptr;
+    VideoFound video;
+    if (!StartSdlVideo(allowHeadless, &video, error)) return nullptr;
     // Whole-pixel scaling for big screens, chosen once from the desktop's
     // resolution and the display's size (or the player's --scale or KOMETRIX_SCALE).
     SDL_DisplayMode mode{};
@@ -439,7 +446,7 @@ std::unique_ptr<System> CreateSdlSystem(std::string* error, bool allowHeadless, 
         fullscreen = ReadFullscreenSetting(settings, &warning);
         if (!warning.empty()) std::fprintf(stderr, "%s\n", warning.c_str());
     }
-    system->ChooseDisplay(fullscreen, settings);
+    system->ChooseDisplay(fullscreen, video, settings);
     system->Start();
     return system;
 }

@@ -16,9 +16,18 @@ enum class WaylandSeat {
     Missing,  // it answers, but offers no seat: SDL would crash
 };
 
+// What the game needs to know of the compositor's globals.
+struct WaylandGlobals {
+    WaylandSeat Seat = WaylandSeat::Unknown;
+    // zwp_pointer_constraints_v1: the compositor can hold the pointer in a
+    // rectangle of a window. SDL says nothing when it is missing (its call
+    // succeeds and holds nothing). Assumed there while unknown.
+    bool PointerConstraints = true;
+};
+
 // Asks the compositor named by WAYLAND_DISPLAY (or the default one) which
 // globals it offers; one round trip.
-WaylandSeat ProbeWaylandSeat();
+WaylandGlobals ProbeWayland();
 
 // Whether SDL, as the environment stands, will try Wayland first:
 // SDL_VIDEODRIVER names it, or it is the only display there is.

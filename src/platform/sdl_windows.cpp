@@ -22,8 +22,8 @@ void SdlWindows::Close() {
         if (w->sdl) SDL_DestroyWindow(w->sdl);
     windows_.clear();
     activation_.clear();
-    if (full_) SDL_DestroyWindow(full_);
-    full_ = nullptr;
+    if (one_) SDL_DestroyWindow(one_);
+    one_ = nullptr;
 }
 
 // Runs as each event enters SDL's queue. SDL is about to make a resized
@@ -168,13 +168,13 @@ bool SdlWindows::Move(SdlWindow& w) {
     if (w.sdl) SDL_SetWindowPosition(w.sdl, x, y);
     // weston shows an unmanaged window where it was mapped and moves it no
     // more: a menu that moves while shown is shown again, at its new place.
-    if (menusUnmanaged_ == 1 && !w.main && w.shown && w.sdl && !full_) {
+    if (menusUnmanaged_ == 1 && !w.main && w.shown && w.sdl && !one_) {
         SDL_HideWindow(w.sdl);
         SDL_ShowWindow(w.sdl);
         w.pending.Add(w.Whole());
         ApplyFocus();
     }
-    if (full_ && w.shown) RepaintScene();
+    if (one_ && w.shown) RepaintScene();
     return true;
 }
 
@@ -184,7 +184,7 @@ bool SdlWindows::Move(SdlWindow& w) {
 void SdlWindows::Moved(SdlWindow& w, int x, int y) {
     // In fullscreen the forms' own windows stand hidden: their places are
     // the ones kept for the return to the windows.
-    if (full_ || (x == w.x && y == w.y)) return;
+    if (one_ || (x == w.x && y == w.y)) return;
     w.x = x;
     w.y = y;
     w.form->Left = static_cast<float>(scale_.TwipsFromScreen(x));
@@ -193,7 +193,7 @@ void SdlWindows::Moved(SdlWindow& w, int x, int y) {
 
 void SdlWindows::Reveal(SdlWindow& w) {
     w.shown = true;
-    if (w.sdl && !full_) {
+    if (w.sdl && !one_) {
         SDL_ShowWindow(w.sdl);
         if (w.parentPending && !windows_.empty() && windows_.front()->shown) {
             w.parentPending = false;
@@ -213,30 +213,30 @@ void SdlWindows::Reveal(SdlWindow& w) {
 }
 
 void SdlWindows::Raise(SdlWindow& w) {
-    if (w.shown && w.sdl && !full_) SDL_RaiseWindow(w.sdl);
+    if (w.shown && w.sdl && !one_) SDL_RaiseWindow(w.sdl);
 }
 
 void SdlWindows::Focused(SdlWindow& w) {
     // Unmanaged menus are above the game window only while nothing raises
     // it: weston raises the game window it activates above them, and then
     // the X server hands the clicks on a menu to the game window.
-    if (menusUnmanaged_ != 1 || !w.main || full_) return;
+    if (menusUnmanaged_ != 1 || !w.main || one_) return;
     for (auto& m : windows_)
         if (!m->main && !m->dialog && m->shown && m->sdl) SDL_RaiseWindow(m->sdl);
 }
 
 void SdlWindows::Hide(SdlWindow& w) {
     w.shown = false;
-    if (w.sdl && !full_) SDL_HideWindow(w.sdl);
+    if (w.sdl && !one_) SDL_HideWindow(w.sdl);
     activation_.erase(std::remove(activation_.begin(), activation_.end(), &w), activation_.end());
-    if (full_) RepaintScene();
+    if (one_) RepaintScene();
     // Hiding the focused window leaves the focus nowhere: hand it on.
     hiddenAt_ = std::max<uint32_t>(1, SDL_GetTicks());
     ApplyFocus();
 }
 
 void SdlWindows::FocusArrived(SdlWindow& w) {
-    if (full_ || hiddenAt_ == 0) return;
+    if (one_ || hiddenAt_ == 0) return;
     if (SDL_GetTicks() - hiddenAt_ > 1000) {
         hiddenAt_ = 0;
         return;
@@ -271,7 +271,7 @@ void SdlWindows::Present(SdlWindow& w) {
     }
     w.pending.Add(Compose(*w.form, w.back, text_));
     if (!w.shown) return;
-    if (full_)
+    if (one_)
         BlitScene(w);
     else
         Blit(w, nullptr);
@@ -288,7 +288,7 @@ void SdlWindows::PresentPending() {
 // Empty when the window needs its picture composed aside; else `surface`
 // is the surface it shows.
 Image SdlWindows::SurfaceView(SdlWindow& w, SDL_Surface*& surface) {
-    if (scale_.S != 1 || !w.sdl || full_) return {};
+    if (scale_.S != 1 || !w.sdl || one_) return {};
     SDL_Surface* s = SDL_GetWindowSurface(w.sdl);
     if (!s || s->format->format != SDL_PIXELFORMAT_RGB888 || SDL_MUSTLOCK(s) || !s->pixels) return {};
     surface = s;
@@ -387,8 +387,8 @@ void SdlWindows::Activate(SdlWindow* w) {
 // Without a window manager nobody else gives the focus: showing a window
 // grabs it and hiding the focused one leaves none.
 void SdlWindows::ApplyFocus() {
-    if (full_) {
-        SDL_SetWindowInputFocus(full_);
+    if (one_) {
+        SDL_SetWindowInputFocus(one_);
         return;
     }
     for (auto it = activation_.rbegin(); it != activation_.rend(); ++it) {
@@ -403,7 +403,7 @@ void SdlWindows::SetFocus(Form& form) {
     SdlWindow* w = Find(form);
     if (!w) return;
     Activate(w);
-    if (!w->shown || !w->sdl || full_) return;
+    if (!w->shown || !w->sdl || one_) return;
     // Moves the focus between our own windows only; while another program
     // is active the game does not snatch the keyboard back every pass.
     SDL_Window* has = SDL_GetKeyboardFocus();
@@ -413,7 +413,7 @@ void SdlWindows::SetFocus(Form& form) {
 
 Form* SdlWindows::Focused() {
     SDL_Window* focus = SDL_GetKeyboardFocus();
-    if (full_ && focus == full_) return KeyTarget(fullId_);
+    if (one_ && focus == one_) return KeyTarget(oneId_);
     SdlWindow* w = focus ? Find(focus) : nullptr;
     return w ? w->form : nullptr;
 }

@@ -8,7 +8,8 @@
 // transient for it, that floats above it and stays out of the task list. A
 // window at scale 1 is composed straight onto its SDL surface; otherwise
 // into a picture of its own, enlarged onto the surface. The pictures the
-// game lends (the playfield) may live in the surface itself.
+// game lends (the playfield) may live in the surface itself. In fullscreen,
+// and always natively on Wayland, the forms show in one window instead.
 #pragma once
 
 #include <SDL2/SDL.h>
@@ -97,15 +98,22 @@ public:
     // The form of the window that has the keyboard focus, or null.
     Form* Focused();
 
-    // Fullscreen (sdl_fullscreen.cpp): one window over the monitor the game
-    // window is on shows every visible form at its place (platform/scene.h),
-    // while the forms' own windows are hidden; leaving it shows them again
-    // where they were. The game sees no difference.
+    // The one window (sdl_fullscreen.cpp) shows every visible form at its
+    // place (platform/scene.h) while the forms' own windows stand hidden.
+    // On X11 it is fullscreen over the monitor the game window is on and
+    // comes and goes with SetFullscreen; leaving it shows the windows again
+    // where they were. Natively on Wayland, where windows have no places,
+    // it is there from the game window's start (SceneOnly, before the first
+    // form): a window of the scene's size, which SetFullscreen switches to
+    // fullscreen and back. The game sees no difference.
+    void SceneOnly() { sceneOnly_ = true; }
+    bool ShowsSceneOnly() const { return sceneOnly_; }
     void SetFullscreen(bool on);
-    bool Fullscreen() const { return full_ != nullptr; }
-    SDL_Window* FullscreenWindow() const { return full_; }
-    Uint32 FullscreenId() const { return fullId_; }
-    // The monitor changed its size: the scale is chosen anew.
+    bool Fullscreen() const { return fullscreen_; }
+    SDL_Window* OneWindow() const { return one_; }
+    Uint32 OneWindowId() const { return oneId_; }
+    // The one window (or its monitor) changed its size: the scale is
+    // chosen anew.
     void RefitScene();
     // The form a click at (sx, sy) of the one window lands on, and the
     // point in the form's pixels; null on the black around the scene.
@@ -140,6 +148,8 @@ private:
     // game window's corner); the shown windows bottom first; a changed part
     // of one window put on the one window with what stands above it.
     Rect ScenePlace(const SdlWindow& w) const;
+    void OpenScene(bool fullscreen);
+    void CloseScene();
     std::vector<SdlWindow*> SceneOrder();
     void BlitScene(SdlWindow& w);
     void RepaintScene();
@@ -149,9 +159,12 @@ private:
     std::vector<std::unique_ptr<SdlWindow>> windows_;
     std::vector<SdlWindow*> activation_;  // most recently activated last
     Image scratch_;                       // a scaled picture on its way to a surface of another format
-    SDL_Window* full_ = nullptr;          // the one window of fullscreen, or null
-    Uint32 fullId_ = 0;
+    SDL_Window* one_ = nullptr;           // the one window, or null
+    Uint32 oneId_ = 0;
+    bool fullscreen_ = false;  // the one window covers the monitor
+    bool sceneOnly_ = false;   // the one window always (native Wayland)
     SceneGeometry scene_;
+    int fitW_ = 0, fitH_ = 0;  // the one window's surface the scene was fitted to
     bool reportedClipped_ = false;
     bool watching_ = false;
     bool reportedSurface_ = false, reportedUpdate_ = false, reportedDisplay_ = false;

@@ -2,6 +2,7 @@
 // which form a click on the one window reaches.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <optional>
 #include <string>
 #include <vector>
@@ -53,6 +54,32 @@ INSTANTIATE_TEST_SUITE_P(Monitors, Fit,
                                            FitCase{"TooLowClips", 1024, 400, 1, 0, 0, true}),
                          [](const ::testing::TestParamInfo<FitCase>& info) {
                              return std::string(info.param.Name);
+                         });
+
+// The one window when it is a window: the scene at the windows' scale,
+// which FitScene finds again with no black around it.
+class Windowed : public ::testing::TestWithParam<int> {};
+
+TEST_P(Windowed, HoldsTheSceneExactlyAtTheScale) {
+    const int s = GetParam();
+    const Rect window = platform::SceneWindow(719, 377, s);
+    EXPECT_EQ(window.W, 823 * s);
+    EXPECT_EQ(window.H, 468 * s);
+    const platform::SceneGeometry g = platform::FitScene(window.W, window.H, 719, 377);
+    EXPECT_EQ(g.Scale, s);
+    EXPECT_EQ(g.OffsetX, 0);
+    EXPECT_EQ(g.OffsetY, 0);
+    EXPECT_FALSE(g.Clipped);
+    // The menu at the window's corner, the game window at the overhang.
+    EXPECT_EQ(g.ToScreen(Rect{-104, -91, 312, 273}), (Rect{0, 0, 312 * s, 273 * s}));
+    EXPECT_EQ(g.ToScreen(Rect{0, 0, 719, 377}), (Rect{104 * s, 91 * s, 719 * s, 377 * s}));
+    // A compositor that makes the window one pixel smaller: the scale below.
+    EXPECT_EQ(platform::FitScene(window.W - 1, window.H, 719, 377).Scale, std::max(1, s - 1));
+}
+
+INSTANTIATE_TEST_SUITE_P(Scales, Windowed, ::testing::Values(1, 2, 3, 4),
+                         [](const ::testing::TestParamInfo<int>& info) {
+                             return "Scale" + std::to_string(info.param);
                          });
 
 struct RouteCase {
