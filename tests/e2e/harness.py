@@ -13,6 +13,8 @@ default) with the server's auto-repeat on.
 import os
 import shutil
 import signal
+import socket
+import struct
 import subprocess
 import tempfile
 import time
@@ -67,6 +69,80 @@ WINDOW_MANAGERS = {
     "mutter": ["dbus-run-session", "--", "mutter", "--x11", "--replace"],
     "kwin": ["dbus-run-session", "--", "kwin_x11", "--replace"],
 }
+
+
+class XImages:
+    """A minimal X client of a local server: connection setup and GetImage
+    on the root window, nothing else. ImageMagick's import fetches the whole
+    root for every picture, however small the part asked for: some 0.4 s on
+    a 1920 x 1080 screen and over a second on a 3840 x 2160 one; this asks
+    the server for the rectangle alone."""
+
+    def __init__(self, display_number):
+        self.sock = socket.socket(socket.AF_UNIX, socket.SOCK_STREAM)
+        self.sock.connect("/tmp/.X11-unix/X%d" % display_number)
+        # Little-endian, protocol 11.0, no authorisation (Xvfb started
+        # without -auth takes local clients).
+        self.sock.sendall(struct.pack("<BxHHHHxx", 0x6C, 11, 0, 0, 0))
+        head = self._read(8)
+        if head[0] != 1:
+            raise E2EError("the X server refused the connection")
+        extra = self._read(struct.unpack_from("<H", head, 6)[0] * 4)
+        vendor_len, = struct.unpack_from("<H", extra, 16)
+        n_screens, n_formats = extra[20], extra[21]
+        off = 32 + (vendor_len + 3) // 4 * 4
+        self.bpp = {}
+        for k in range(n_formats):
+            depth, bpp = extra[off + 8 * k], extra[off + 8 * k + 1]
+            self.bpp[depth] = bpp
+        off += 8 * n_formats
+        if n_screens < 1:
+            raise E2EError("the X server has no screen")
+        self.root, = struct.unpack_from("<I", extra, off)
+        self.width, self.height = struct.unpack_from("<HH", extra, off + 20)
+
+    def _read(self, n):
+        buf = bytearray()
+        while len(buf) < n:
+            chunk = self.sock.recv(n - len(buf))
+            if not chunk:
+                raise E2EError("the X server closed the connection")
+            buf += chunk
+        return bytes(buf)
+
+    def reply(self):
+        """The next reply: its 32-byte head and the data after it. Events
+        come in between although this client asks for none: MappingNotify
+        goes to every client (xdotool remaps a keycode for a key the map
+        lacks); they are skipped."""
+        while True:
+            head = self._read(32)
+            if head[0] == 0:
+                raise E2EError("X error %d" % head[1])
+            length, = struct.unpack_from("<I", head, 4)
+            if head[0] == 1:
+                return head, self._read(length * 4)
+            if head[0] & 0x7F == 35:  # a GenericEvent carries more
+                self._read(length * 4)
+
+    def get_image(self, x, y, w, h):
+        """The rectangle's pixels as 32-bit words B, G, R, pad (ZPixmap)."""
+        self.sock.sendall(struct.pack("<BBHIhhHHI", 73, 2, 5, self.root, x, y, w, h, 0xFFFFFFFF))
+        head, data = self.reply()
+        depth = head[1]
+        if self.bpp.get(depth) != 32:
+            raise E2EError("unexpected pixel format: depth %d, %s bits per pixel" % (depth, self.bpp.get(depth)))
+        return data
+
+    def rgb(self, x, y, w, h):
+        """The rectangle as an Image (RGB)."""
+        data = self.get_image(x, y, w, h)
+        out = bytearray(w * h * 3)
+        out[0::3], out[1::3], out[2::3] = data[2::4], data[1::4], data[0::4]
+        return Image(w, h, bytes(out))
+
+    def close(self):
+        self.sock.close()
 
 
 class Xvfb:
@@ -210,6 +286,7 @@ class Game:
         if extra_env:
             self.env.update(extra_env)
         self.proc = None
+        self.images = None  # (the X server, an XImages client of it) for screenshots
 
     # --- life cycle -------------------------------------------------------
     def start(self, args=(), wait_window=True):
@@ -277,6 +354,9 @@ class Game:
         if self.proc and self.proc.poll() is None:
             self.proc.kill()
             self.proc.wait(5)
+        if self.images:
+            self.images[1].close()
+            self.images = None
         if self.xvfb:
             self.xvfb.stop()
         shutil.rmtree(self.folder, ignore_errors=True)
@@ -345,6 +425,13 @@ class Game:
 
     def screenshot(self, x=0, y=0, w=1280, h=1024):
         """The screen's pixels as an Image (RGB)."""
+        if self.xvfb:
+            if self.images is None or self.images[0] is not self.xvfb:
+                if self.images:
+                    self.images[1].close()
+                self.images = (self.xvfb, XImages(self.xvfb.number))
+            if 0 <= x and 0 <= y and x + w <= self.images[1].width and y + h <= self.images[1].height:
+                return self.images[1].rgb(x, y, w, h)
         r = subprocess.run(["import", "-window", "root", "-crop", "%dx%d+%d+%d" % (w, h, x, y),
                             "-depth", "8", "ppm:-"], env=self.env, check=True, stdout=subprocess.PIPE,
                            stderr=subprocess.PIPE, timeout=20)
