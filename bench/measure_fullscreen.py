@@ -139,7 +139,10 @@ def ours(args, screen, fullscreen):
         if fullscreen:
             first = mb.first_lit(s.poller, s.proc, t0, top_rows(s.h), args.poll_gap)
             if first is None:
-                raise mb.MeasureError("no fullscreen frame within 10 s")
+                s.stderr.flush()
+                with open(s.stderr.name) as f:
+                    raise mb.MeasureError("no fullscreen frame within 10 s (exit status %s): %s"
+                                          % (s.proc.poll(), f.read().strip()))
             wait_for("no fullscreen window", lambda: s.size_of("^Kometrix$") == (s.w, s.h), proc=s.proc)
         else:
             wait_for("no main menu window", lambda: s.window("^Hauptmenue$") is not None, proc=s.proc)
@@ -235,15 +238,21 @@ def main():
         runs = []
         for i in range(1, args.runs + 1):
             r = {"load": mb.load_average()}
-            # Back to back, so that every figure of a run sees the same load.
-            _, r["windowed"] = ours(args, screen, False)
-            r["first_ms"], r["fullscreen"] = ours(args, screen, True)
-            r["ratio"] = r["fullscreen"] / max(r["windowed"], 0.01)
-            if args.peer:
-                r["peer_first_ms"] = peer(args, screen, "first")
-                r["peer_windowed"] = peer(args, screen, "windowed")
-                r["peer_fullscreen"] = peer(args, screen, "F11")
-                r["peer_ratio"] = r["peer_fullscreen"] / max(r["peer_windowed"], 0.01)
+            try:
+                # Back to back, so that every figure of a run sees the same load.
+                _, r["windowed"] = ours(args, screen, False)
+                r["first_ms"], r["fullscreen"] = ours(args, screen, True)
+                r["ratio"] = r["fullscreen"] / max(r["windowed"], 0.01)
+                if args.peer:
+                    r["peer_first_ms"] = peer(args, screen, "first")
+                    r["peer_windowed"] = peer(args, screen, "windowed")
+                    r["peer_fullscreen"] = peer(args, screen, "F11")
+                    r["peer_ratio"] = r["peer_fullscreen"] / max(r["peer_windowed"], 0.01)
+            except (mb.MeasureError, harness.E2EError) as e:
+                # Said, and the run left out: one failed start must not
+                # cost the figures of the others.
+                print("%s run %d failed: %s" % (screen, i, e), flush=True)
+                continue
             r["load_after"] = mb.load_average()
             runs.append(r)
             print("%s run %d (load %.2f -> %.2f): %s" % (

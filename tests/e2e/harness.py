@@ -151,9 +151,14 @@ class Xvfb:
     KOMETRIX_E2E_WM names one, a window manager. screen is "WxH"; dpi, when
     given, is the resolution the server reports for its screen; resources,
     when given, are merged into its resource database with xrdb, as a
-    desktop does at login (for instance "Xft.dpi: 192")."""
+    desktop does at login (for instance "Xft.dpi: 192").
 
-    def __init__(self, extra_args=(), screen="1280x1024", dpi=None, resources=None, wm=None):
+    host, when given, is another server of the tests: this one then is an
+    Xephyr in a window of it, whose screen takes the size of that window
+    (-resizeable): a monitor that changes size while programs run on it
+    (Xvfb's own screen keeps its size, whatever RandR is asked)."""
+
+    def __init__(self, extra_args=(), screen="1280x1024", dpi=None, resources=None, wm=None, host=None):
         self.wm_proc = None
         self.wm_runtime = None
         r, w = os.pipe()
@@ -161,9 +166,13 @@ class Xvfb:
         # An X server resets when its last client leaves, and the reset
         # clears the resources: keep them for the game that comes later.
         reset_args = ["-noreset"] if resources else []
+        if host:
+            server = ["Xephyr", "-displayfd", str(w), "-resizeable", "-screen", screen]
+        else:
+            server = ["Xvfb", "-displayfd", str(w), "-screen", "0", screen + "x24"]
         self.proc = subprocess.Popen(
-            ["Xvfb", "-displayfd", str(w), "-screen", "0", screen + "x24", "-nolisten", "tcp",
-             *dpi_args, *reset_args, *extra_args],
+            [*server, "-nolisten", "tcp", *dpi_args, *reset_args, *extra_args],
+            env=dict(os.environ, DISPLAY=host.display) if host else None,
             pass_fds=(w,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         os.close(w)
         data = b""
@@ -176,7 +185,7 @@ class Xvfb:
         os.close(r)
         if not data.strip():
             self.stop()
-            raise E2EError("Xvfb did not start")
+            raise E2EError("%s did not start" % server[0])
         self.number = int(data.decode().strip())
         self.display = ":%d" % self.number
         env = dict(os.environ, DISPLAY=self.display)
@@ -255,13 +264,19 @@ class Game:
     """One program folder, one X server, one running kometrix."""
 
     def __init__(self, highscore=None, sound=True, audio_driver="disk", extra_env=None,
-                 binary=None, screen="1280x1024", dpi=None, resources=None, display_env=None):
+                 binary=None, screen="1280x1024", dpi=None, resources=None, display_env=None, wm=None,
+                 resizable=False):
         """display_env, when given, is the display to play on (a
         compositor's DISPLAY or WAYLAND_DISPLAY, made elsewhere) instead of
-        an Xvfb of the game's own."""
+        an Xvfb of the game's own. wm names the window manager where it is
+        not KOMETRIX_E2E_WM's. resizable: the screen can change its size
+        while the game runs (resize_screen): an Xephyr in an Xvfb of the
+        same size."""
         self.xvfb_args = (screen, dpi, resources)
-        self.xvfb = None if display_env else Xvfb(screen=screen, dpi=dpi, resources=resources)
-        self.wm = None if display_env else window_manager()
+        self.host = Xvfb(screen=screen, wm="") if resizable and not display_env else None
+        self.xvfb = None if display_env else Xvfb(screen=screen, dpi=dpi, resources=resources, wm=wm,
+                                                  host=self.host)
+        self.wm = None if display_env else (wm if wm is not None else window_manager())
         self.folder = tempfile.mkdtemp(prefix="kometrix e2e ")
         src = build_dir()
         self.binary = binary or os.path.join(self.folder, "kometrix")
@@ -318,7 +333,8 @@ class Game:
                 print("harness: the X server refused the game; starting on a new one")
                 self.stderr_file.close()
                 self.xvfb.stop()
-                self.xvfb = Xvfb(screen=self.xvfb_args[0], dpi=self.xvfb_args[1], resources=self.xvfb_args[2])
+                self.xvfb = Xvfb(screen=self.xvfb_args[0], dpi=self.xvfb_args[1], resources=self.xvfb_args[2],
+                                 wm=self.wm or "", host=self.host)
                 self.env["DISPLAY"] = self.xvfb.display
         self.check_managed()
         return self
@@ -359,7 +375,29 @@ class Game:
             self.images = None
         if self.xvfb:
             self.xvfb.stop()
+        if self.host:
+            self.host.stop()
         shutil.rmtree(self.folder, ignore_errors=True)
+
+    def resize_screen(self, w, h, timeout=10):
+        """Gives the game's screen (resizable=True) a new size, as a monitor
+        that changes its mode does, and waits until the server has it."""
+        host_env = dict(self.env, DISPLAY=self.host.display)
+        window = run(["xdotool", "search", "--name", "^Xephyr"], env=host_env).stdout.split()[0]
+        run(["xdotool", "windowsize", window, str(w), str(h)], env=host_env)
+        if self.images:  # it knows the old size
+            self.images[1].close()
+            self.images = None
+        deadline = time.time() + timeout
+        while True:
+            images = XImages(self.xvfb.number)
+            size = (images.width, images.height)
+            images.close()
+            if size == (w, h):
+                return
+            if time.time() > deadline:
+                raise E2EError("the screen stayed %d x %d" % size)
+            time.sleep(0.05)
 
     def __enter__(self):
         return self
