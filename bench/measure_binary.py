@@ -125,59 +125,16 @@ class Xvfb(harness.Xvfb):
 
     reset = False
 
-    def __init__(self):
+    def __init__(self, screen="%dx%d" % (SCREEN_W, SCREEN_H), wm=None):
         try:
-            super().__init__(extra_args=("-br",) if Xvfb.reset else ("-br", "-noreset"))
+            super().__init__(extra_args=("-br",) if Xvfb.reset else ("-br", "-noreset"), screen=screen, wm=wm)
         except harness.E2EError as e:
             raise MeasureError(str(e)) from e
 
 
-class X11Poller:
-    """A minimal X client: connection setup and GetImage, nothing else."""
-
-    def __init__(self, display_number):
-        self.sock = socket.socket(socket.AF_UNIX, socket.SOCK_STREAM)
-        self.sock.connect("/tmp/.X11-unix/X%d" % display_number)
-        # Little-endian, protocol 11.0, no authorisation (Xvfb started
-        # without -auth takes local clients).
-        self.sock.sendall(struct.pack("<BxHHHHxx", 0x6C, 11, 0, 0, 0))
-        head = self._read(8)
-        if head[0] != 1:
-            raise MeasureError("the X server refused the connection")
-        extra = self._read(struct.unpack_from("<H", head, 6)[0] * 4)
-        vendor_len, = struct.unpack_from("<H", extra, 16)
-        n_screens, n_formats = extra[20], extra[21]
-        off = 32 + (vendor_len + 3) // 4 * 4
-        self.bpp = {}
-        for k in range(n_formats):
-            depth, bpp = extra[off + 8 * k], extra[off + 8 * k + 1]
-            self.bpp[depth] = bpp
-        off += 8 * n_formats
-        if n_screens < 1:
-            raise MeasureError("the X server has no screen")
-        self.root, = struct.unpack_from("<I", extra, off)
-
-    def _read(self, n):
-        buf = bytearray()
-        while len(buf) < n:
-            chunk = self.sock.recv(n - len(buf))
-            if not chunk:
-                raise MeasureError("the X server closed the connection")
-            buf += chunk
-        return bytes(buf)
-
-    def get_image(self, x, y, w, h):
-        """The region's pixels as 32-bit words B, G, R, pad (ZPixmap)."""
-        self.sock.sendall(struct.pack("<BBHIhhHHI", 73, 2, 5, self.root, x, y, w, h, 0xFFFFFFFF))
-        head = self._read(32)
-        if head[0] == 0:
-            raise MeasureError("GetImage failed with X error %d" % head[1])
-        depth = head[1]
-        length, = struct.unpack_from("<I", head, 4)
-        data = self._read(length * 4)
-        if self.bpp.get(depth) != 32:
-            raise MeasureError("unexpected pixel format: depth %d, %s bits per pixel" % (depth, self.bpp.get(depth)))
-        return data
+class X11Poller(harness.XImages):
+    """A minimal X client (connection setup and GetImage, the end-to-end
+    tests' own) that looks at regions of the screen."""
 
     def look(self, x, y, w, h):
         """(any pixel non-black, share of pure white pixels) of the region."""
@@ -191,20 +148,13 @@ class X11Poller:
         """Whether any pixel of these whole screen rows is not black (one
         GetImage a row, sent together)."""
         for y in rows:
-            self.sock.sendall(struct.pack("<BBHIhhHHI", 73, 2, 5, self.root, 0, y, SCREEN_W, 1, 0xFFFFFFFF))
+            self.sock.sendall(struct.pack("<BBHIhhHHI", 73, 2, 5, self.root, 0, y, self.width, 1, 0xFFFFFFFF))
         lit = False
         for _ in rows:
-            head = self._read(32)
-            if head[0] == 0:
-                raise MeasureError("GetImage failed with X error %d" % head[1])
-            length, = struct.unpack_from("<I", head, 4)
-            data = bytearray(self._read(length * 4))
+            data = bytearray(self.reply()[1])
             data[3::4] = bytes(len(data) // 4)
             lit = lit or data.count(0) != len(data)
         return lit
-
-    def close(self):
-        self.sock.close()
 
 
 class ImportPoller:
@@ -449,6 +399,19 @@ def game_over_shown(env, fx, fy):
 PEER_ROWS = range(8, SCREEN_H, 16)  # every 16th row of the screen
 
 
+def first_lit(poller, proc, t0, rows, poll_gap_ms, limit=10.0):
+    """Milliseconds from t0 (the exec) to the first look that finds a pixel
+    that is not black in these screen rows; None when the program ends or
+    nothing shows within `limit` seconds."""
+    while time.monotonic() - t0 < limit:
+        if poller.any_lit(rows):
+            return 1000.0 * (time.monotonic() - t0)
+        if proc.poll() is not None:
+            return None
+        time.sleep(poll_gap_ms / 1000.0)
+    return None
+
+
 def peer_first_frame(args, command):
     """Exec to the first lit pixel anywhere on the screen (every 16th row
     looked at, 10 ms between looks) for another program, under the same
@@ -466,13 +429,7 @@ def peer_first_frame(args, command):
         t0 = time.monotonic()
         proc = subprocess.Popen(command, env=env, cwd=home, stdin=subprocess.DEVNULL,
                                 stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-        while time.monotonic() - t0 < 10.0:
-            if poller.any_lit(PEER_ROWS):
-                return 1000.0 * (time.monotonic() - t0)
-            if proc.poll() is not None:
-                return None
-            time.sleep(args.poll_gap / 1000.0)
-        return None
+        return first_lit(poller, proc, t0, PEER_ROWS, args.poll_gap)
     finally:
         if poller:
             poller.close()

@@ -13,6 +13,8 @@ default) with the server's auto-repeat on.
 import os
 import shutil
 import signal
+import socket
+import struct
 import subprocess
 import tempfile
 import time
@@ -69,15 +71,94 @@ WINDOW_MANAGERS = {
 }
 
 
+class XImages:
+    """A minimal X client of a local server: connection setup and GetImage
+    on the root window, nothing else. ImageMagick's import fetches the whole
+    root for every picture, however small the part asked for: some 0.4 s on
+    a 1920 x 1080 screen and over a second on a 3840 x 2160 one; this asks
+    the server for the rectangle alone."""
+
+    def __init__(self, display_number):
+        self.sock = socket.socket(socket.AF_UNIX, socket.SOCK_STREAM)
+        self.sock.connect("/tmp/.X11-unix/X%d" % display_number)
+        # Little-endian, protocol 11.0, no authorisation (Xvfb started
+        # without -auth takes local clients).
+        self.sock.sendall(struct.pack("<BxHHHHxx", 0x6C, 11, 0, 0, 0))
+        head = self._read(8)
+        if head[0] != 1:
+            raise E2EError("the X server refused the connection")
+        extra = self._read(struct.unpack_from("<H", head, 6)[0] * 4)
+        vendor_len, = struct.unpack_from("<H", extra, 16)
+        n_screens, n_formats = extra[20], extra[21]
+        off = 32 + (vendor_len + 3) // 4 * 4
+        self.bpp = {}
+        for k in range(n_formats):
+            depth, bpp = extra[off + 8 * k], extra[off + 8 * k + 1]
+            self.bpp[depth] = bpp
+        off += 8 * n_formats
+        if n_screens < 1:
+            raise E2EError("the X server has no screen")
+        self.root, = struct.unpack_from("<I", extra, off)
+        self.width, self.height = struct.unpack_from("<HH", extra, off + 20)
+
+    def _read(self, n):
+        buf = bytearray()
+        while len(buf) < n:
+            chunk = self.sock.recv(n - len(buf))
+            if not chunk:
+                raise E2EError("the X server closed the connection")
+            buf += chunk
+        return bytes(buf)
+
+    def reply(self):
+        """The next reply: its 32-byte head and the data after it. Events
+        come in between although this client asks for none: MappingNotify
+        goes to every client (xdotool remaps a keycode for a key the map
+        lacks); they are skipped."""
+        while True:
+            head = self._read(32)
+            if head[0] == 0:
+                raise E2EError("X error %d" % head[1])
+            length, = struct.unpack_from("<I", head, 4)
+            if head[0] == 1:
+                return head, self._read(length * 4)
+            if head[0] & 0x7F == 35:  # a GenericEvent carries more
+                self._read(length * 4)
+
+    def get_image(self, x, y, w, h):
+        """The rectangle's pixels as 32-bit words B, G, R, pad (ZPixmap)."""
+        self.sock.sendall(struct.pack("<BBHIhhHHI", 73, 2, 5, self.root, x, y, w, h, 0xFFFFFFFF))
+        head, data = self.reply()
+        depth = head[1]
+        if self.bpp.get(depth) != 32:
+            raise E2EError("unexpected pixel format: depth %d, %s bits per pixel" % (depth, self.bpp.get(depth)))
+        return data
+
+    def rgb(self, x, y, w, h):
+        """The rectangle as an Image (RGB)."""
+        data = self.get_image(x, y, w, h)
+        out = bytearray(w * h * 3)
+        out[0::3], out[1::3], out[2::3] = data[2::4], data[1::4], data[0::4]
+        return Image(w, h, bytes(out))
+
+    def close(self):
+        self.sock.close()
+
+
 class Xvfb:
     """A private X server on the first free display (its number is
     reported by Xvfb itself), with keyboard auto-repeat on and, when
     KOMETRIX_E2E_WM names one, a window manager. screen is "WxH"; dpi, when
     given, is the resolution the server reports for its screen; resources,
     when given, are merged into its resource database with xrdb, as a
-    desktop does at login (for instance "Xft.dpi: 192")."""
+    desktop does at login (for instance "Xft.dpi: 192").
 
-    def __init__(self, extra_args=(), screen="1280x1024", dpi=None, resources=None, wm=None):
+    host, when given, is another server of the tests: this one then is an
+    Xephyr in a window of it, whose screen takes the size of that window
+    (-resizeable): a monitor that changes size while programs run on it
+    (Xvfb's own screen keeps its size, whatever RandR is asked)."""
+
+    def __init__(self, extra_args=(), screen="1280x1024", dpi=None, resources=None, wm=None, host=None):
         self.wm_proc = None
         self.wm_runtime = None
         r, w = os.pipe()
@@ -85,9 +166,13 @@ class Xvfb:
         # An X server resets when its last client leaves, and the reset
         # clears the resources: keep them for the game that comes later.
         reset_args = ["-noreset"] if resources else []
+        if host:
+            server = ["Xephyr", "-displayfd", str(w), "-resizeable", "-screen", screen]
+        else:
+            server = ["Xvfb", "-displayfd", str(w), "-screen", "0", screen + "x24"]
         self.proc = subprocess.Popen(
-            ["Xvfb", "-displayfd", str(w), "-screen", "0", screen + "x24", "-nolisten", "tcp",
-             *dpi_args, *reset_args, *extra_args],
+            [*server, "-nolisten", "tcp", *dpi_args, *reset_args, *extra_args],
+            env=dict(os.environ, DISPLAY=host.display) if host else None,
             pass_fds=(w,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         os.close(w)
         data = b""
@@ -100,7 +185,7 @@ class Xvfb:
         os.close(r)
         if not data.strip():
             self.stop()
-            raise E2EError("Xvfb did not start")
+            raise E2EError("%s did not start" % server[0])
         self.number = int(data.decode().strip())
         self.display = ":%d" % self.number
         env = dict(os.environ, DISPLAY=self.display)
@@ -179,18 +264,23 @@ class Game:
     """One program folder, one X server, one running kometrix."""
 
     def __init__(self, highscore=None, sound=True, audio_driver="disk", extra_env=None,
-                 binary=None, screen="1280x1024", dpi=None, resources=None, display_env=None,
-                 input_env=None, window_shots=False):
+                 binary=None, screen="1280x1024", dpi=None, resources=None, display_env=None, wm=None,
+                 resizable=False, input_env=None, window_shots=False):
         """display_env, when given, is the display to play on (a
         compositor's DISPLAY or WAYLAND_DISPLAY, made elsewhere) instead of
-        an Xvfb of the game's own. input_env, when given, is the X display
-        a person's keys, clicks and eyes are on (the X server a compositor
-        shows its output in), where it is not the game's. window_shots: the
-        screen is read from each window's own contents, composed in their
-        stacking order (an Xwayland root shows nothing)."""
+        an Xvfb of the game's own. wm names the window manager where it is
+        not KOMETRIX_E2E_WM's. resizable: the screen can change its size
+        while the game runs (resize_screen): an Xephyr in an Xvfb of the
+        same size. input_env, when given, is the X display a person's keys,
+        clicks and eyes are on (the X server a compositor shows its output
+        in), where it is not the game's. window_shots: the screen is read
+        from each window's own contents, composed in their stacking order
+        (an Xwayland root shows nothing)."""
         self.xvfb_args = (screen, dpi, resources)
-        self.xvfb = None if display_env else Xvfb(screen=screen, dpi=dpi, resources=resources)
-        self.wm = None if display_env else window_manager()
+        self.host = Xvfb(screen=screen, wm="") if resizable and not display_env else None
+        self.xvfb = None if display_env else Xvfb(screen=screen, dpi=dpi, resources=resources, wm=wm,
+                                                  host=self.host)
+        self.wm = None if display_env else (wm if wm is not None else window_manager())
         self.folder = tempfile.mkdtemp(prefix="kometrix e2e ")
         src = build_dir()
         self.binary = binary or os.path.join(self.folder, "kometrix")
@@ -217,6 +307,7 @@ class Game:
         self.input_env = input_env
         self.window_shots = window_shots
         self.proc = None
+        self.images = None  # (the X server, an XImages client of it) for screenshots
 
     # --- life cycle -------------------------------------------------------
     def start(self, args=(), wait_window=True):
@@ -248,7 +339,8 @@ class Game:
                 print("harness: the X server refused the game; starting on a new one")
                 self.stderr_file.close()
                 self.xvfb.stop()
-                self.xvfb = Xvfb(screen=self.xvfb_args[0], dpi=self.xvfb_args[1], resources=self.xvfb_args[2])
+                self.xvfb = Xvfb(screen=self.xvfb_args[0], dpi=self.xvfb_args[1], resources=self.xvfb_args[2],
+                                 wm=self.wm or "", host=self.host)
                 self.env["DISPLAY"] = self.xvfb.display
         self.check_managed()
         return self
@@ -284,9 +376,34 @@ class Game:
         if self.proc and self.proc.poll() is None:
             self.proc.kill()
             self.proc.wait(5)
+        if self.images:
+            self.images[1].close()
+            self.images = None
         if self.xvfb:
             self.xvfb.stop()
+        if self.host:
+            self.host.stop()
         shutil.rmtree(self.folder, ignore_errors=True)
+
+    def resize_screen(self, w, h, timeout=10):
+        """Gives the game's screen (resizable=True) a new size, as a monitor
+        that changes its mode does, and waits until the server has it."""
+        host_env = dict(self.env, DISPLAY=self.host.display)
+        window = run(["xdotool", "search", "--name", "^Xephyr"], env=host_env).stdout.split()[0]
+        run(["xdotool", "windowsize", window, str(w), str(h)], env=host_env)
+        if self.images:  # it knows the old size
+            self.images[1].close()
+            self.images = None
+        deadline = time.time() + timeout
+        while True:
+            images = XImages(self.xvfb.number)
+            size = (images.width, images.height)
+            images.close()
+            if size == (w, h):
+                return
+            if time.time() > deadline:
+                raise E2EError("the screen stayed %d x %d" % size)
+            time.sleep(0.05)
 
     def __enter__(self):
         return self
@@ -358,6 +475,13 @@ class Game:
         """The screen's pixels as an Image (RGB)."""
         if self.window_shots:
             return self.composed_screen().crop(x, y, w, h)
+        if self.xvfb:
+            if self.images is None or self.images[0] is not self.xvfb:
+                if self.images:
+                    self.images[1].close()
+                self.images = (self.xvfb, XImages(self.xvfb.number))
+            if 0 <= x and 0 <= y and x + w <= self.images[1].width and y + h <= self.images[1].height:
+                return self.images[1].rgb(x, y, w, h)
         r = subprocess.run(["import", "-window", "root", "-crop", "%dx%d+%d+%d" % (w, h, x, y),
                             "-depth", "8", "ppm:-"], env=self.input_env or self.env, check=True,
                            stdout=subprocess.PIPE, stderr=subprocess.PIPE, timeout=20)

@@ -1,10 +1,11 @@
-"""Fullscreen, as a player uses it on a 1920 x 1080 screen: F11 on the title
-shows the whole scene (the game window and the menu overhanging it) at scale
-2, centred, every 2 x 2 block one colour; the mouse clicks the menu entries
-there; a game started in fullscreen goes on in a window of 719 x 377 after
-F11 and back in fullscreen after another; game over, the title and the
-farewell box all show in the one window; Escape on the box ends the program
-with status 0."""
+"""Fullscreen, as a player uses it, on the screens people have: a 1920 x 1080
+monitor (scale 2) and a 3840 x 2160 one (scale 4). F11 on the title (or
+--fullscreen at start) shows the whole scene (the game window and the menu
+overhanging it) at the largest whole scale, centred, every s x s block one
+colour; the mouse clicks the menu entries there; a game started in
+fullscreen goes on in a window of 719 x 377 after F11 and back in fullscreen
+after another; game over, the title and the farewell box all show in the one
+window; Escape on the box ends the program with status 0."""
 
 import os
 import time
@@ -12,18 +13,41 @@ import time
 import harness
 from harness import E2EError
 
-S = 2
-OX, OY = 137, 72  # the scene's corner: (1920 - 823 * 2) / 2, (1080 - 468 * 2) / 2
+SCENE_W, SCENE_H = 823, 468  # the game window and the menu's overhang, layout pixels
 BLUE = (128, 128, 255)  # the menu captions and the buttons' faces
-
-
-def on_screen(x, y, w=1, h=1, form=(-104, -91)):
-    """A rectangle of a form's pixels (the main menu's by default; the game
-    window's with form=(0, 0)) on the screen at scale 2."""
-    return (OX + (form[0] + 104 + x) * S, OY + (form[1] + 91 + y) * S, w * S, h * S)
-
-
 GAME = (0, 0)
+
+
+class Screen:
+    """One row of the table: the monitor, how the game goes fullscreen on
+    it, and where the scene lands there."""
+
+    def __init__(self, size, scale, start):
+        self.size = size
+        self.W, self.H = (int(v) for v in size.split("x"))
+        self.S = scale
+        self.start = start  # "F11" on the title, or "--fullscreen" at exec
+        # The scene's corner: centred, black around it.
+        self.OX, self.OY = (self.W - SCENE_W * scale) // 2, (self.H - SCENE_H * scale) // 2
+
+    def __str__(self):
+        return "%s (scale %d, %s)" % (self.size, self.S, self.start)
+
+    def on_screen(self, x, y, w=1, h=1, form=(-104, -91)):
+        """A rectangle of a form's pixels (the main menu's by default; the
+        game window's with form=GAME) on the screen."""
+        S = self.S
+        return (self.OX + (form[0] + 104 + x) * S, self.OY + (form[1] + 91 + y) * S, w * S, h * S)
+
+    def centre(self, x, y, w, h, form=(-104, -91)):
+        rx, ry, rw, rh = self.on_screen(x, y, w, h, form)
+        return rx + rw // 2, ry + rh // 2
+
+
+SCREENS = [
+    Screen("1920x1080", 2, "F11"),
+    Screen("3840x2160", 4, "--fullscreen"),
+]
 
 
 def blue_share(g, rect):
@@ -45,62 +69,82 @@ def wait_blue(g, rect, what, at_least=None, at_most=None):
         time.sleep(0.1)
 
 
-def expect_fullscreen(g):
+def expect_fullscreen(g, screen):
     deadline = time.time() + 5
     while True:
         window = harness.visible_window(g.env, "^Kometrix$")
-        if window and g.geometry(window)[2:] == (1920, 1080):
+        if window and g.geometry(window)[2:] == (screen.W, screen.H):
             return window
         if time.time() > deadline:
             raise E2EError("no fullscreen window: %r" % ((g.geometry(window) if window else None),))
         time.sleep(0.05)
 
 
-def expect_blocks(g, rect):
-    """Every 2 x 2 block of the rectangle (aligned with the scene) is one colour."""
+def expect_blocks(g, screen, rect):
+    """Every s x s block of the rectangle (aligned with the scene) is one colour."""
     img = g.screenshot(*rect)
-    for y in range(0, img.height - 1, 2):
-        for x in range(0, img.width - 1, 2):
-            c = img.at(x, y)
-            if img.at(x + 1, y) != c or img.at(x, y + 1) != c or img.at(x + 1, y + 1) != c:
-                raise E2EError("the block at (%d, %d) of %s is not one colour" % (x, y, rect))
+    S, d = screen.S, img.data
+    for y in range(0, img.height - S + 1, S):
+        for x in range(0, img.width - S + 1, S):
+            k = (y * img.width + x) * 3
+            row = d[k:k + 3] * S
+            for yy in range(S):
+                kk = ((y + yy) * img.width + x) * 3
+                if d[kk:kk + 3 * S] != row:
+                    raise E2EError("the block at (%d, %d) of %s is not one colour" % (x, y, rect))
 
 
-def playfield_text(g, x, y, w, h):
-    return harness.text_pixels(g.screenshot(*on_screen(17 + x, 17 + y, w, h, GAME)))
+def playfield_text(g, screen, x, y, w, h):
+    return harness.text_pixels(g.screenshot(*screen.on_screen(17 + x, 17 + y, w, h, GAME)))
 
 
-def test():
-    with harness.Game(screen="1920x1080") as g:
-        g.start()
-        g.wait_window("^Hauptmenue$")
-        g.key("F11")
-        expect_fullscreen(g)
+def shot(g, screen, name):
+    """The whole screen as a picture, where KOMETRIX_SHOTS names a folder."""
+    folder = os.environ.get("KOMETRIX_SHOTS")
+    if folder:
+        g.save_screenshot(os.path.join(folder, "fullscreen-%s-%s.png" % (screen.size, name)))
+
+
+def play(screen):
+    with harness.Game(screen=screen.size) as g:
+        if screen.start == "F11":
+            g.start()
+            g.wait_window("^Hauptmenue$")
+            g.key("F11")
+        else:
+            g.start([screen.start])
+        expect_fullscreen(g, screen)
         if not g.window_gone("^Hauptmenue$"):
             raise E2EError("the menu window is still up beside the fullscreen window")
         # The menu's captions at their scaled places, the title's text in
         # the playfield, and sharp blocks.
-        wait_blue(g, on_screen(88, 32, 139, 29), '"Starte Spiel" is not where scale 2 puts it', at_least=0.08)
-        wait_blue(g, on_screen(88, 72, 109, 29), '"Optionen" is not where scale 2 puts it', at_least=0.08)
+        wait_blue(g, screen.on_screen(88, 32, 139, 29), '"Starte Spiel" is not where the scale puts it',
+                  at_least=0.08)
+        wait_blue(g, screen.on_screen(88, 72, 109, 29), '"Optionen" is not where the scale puts it', at_least=0.08)
         deadline = time.time() + 5
-        while playfield_text(g, 300, 300, 260, 40) < 150:
+        while playfield_text(g, screen, 300, 300, 260, 40) < 150 * screen.S * screen.S // 4:
             if time.time() > deadline:
                 raise E2EError('"Druecke Return zum Start" is not in the scaled playfield')
             time.sleep(0.1)
-        expect_blocks(g, on_screen(17, 17, 300, 120, GAME))
-        g.save_screenshot(os.path.join(g.folder, "fullscreen-title.png"))
+        # Outside the scene the screen is black.
+        for rect in ((0, 0, screen.W, screen.OY), (0, 0, screen.OX, screen.H)):
+            if rect[2] > 0 and rect[3] > 0 and g.screenshot(*rect).data.count(0) != rect[2] * rect[3] * 3:
+                raise E2EError("the screen around the scene is not black: %s" % (rect,))
+        expect_blocks(g, screen, screen.on_screen(17, 17, 300, 120, GAME))
+        expect_blocks(g, screen, screen.on_screen(0, 0, 312, 100))
+        shot(g, screen, "title")
 
         # The mouse reaches the menu: "Optionen", then "Zurueck".
-        reset_button = on_screen(200, 70, 50, 35)  # the face of "Highscore zuruecksetzen"
+        reset_button = screen.on_screen(200, 70, 50, 35)  # the face of "Highscore zuruecksetzen"
         wait_blue(g, reset_button, "something blue where the options' button will be", at_most=0.05)
-        g.click(*[v + d // 2 for v, d in zip(on_screen(88, 72)[:2], (109 * S, 29 * S))])
+        g.click(*screen.centre(88, 72, 109, 29))
         wait_blue(g, reset_button, 'a click on "Optionen" did not bring up the options', at_least=0.6)
-        g.click(*[v + d // 2 for v, d in zip(on_screen(110, 208)[:2], (95 * S, 29 * S))])
+        g.click(*screen.centre(110, 208, 95, 29))
         wait_blue(g, reset_button, 'a click on "Zurueck" did not go back to the main menu', at_most=0.05)
 
         # Return: a game, the menu's place black.
         g.key("Return")
-        wait_blue(g, on_screen(10, 10, 80, 70), "the menu stayed in the game", at_most=0.0)
+        wait_blue(g, screen.on_screen(10, 10, 80, 70), "the menu stayed in the game", at_most=0.0)
 
         # F11: the game window, 719 x 377, and the game goes on.
         time.sleep(0.5)
@@ -121,32 +165,43 @@ def test():
 
         # F11: fullscreen again; Escape: game over in the one window.
         g.key("F11")
-        expect_fullscreen(g)
+        expect_fullscreen(g, screen)
         time.sleep(0.3)
         g.key("Escape")
+        enough = 80 * screen.S * screen.S // 4
         deadline = time.time() + 10
-        while playfield_text(g, 200, 150, 280, 40) < 80:
+        while playfield_text(g, screen, 200, 150, 280, 40) < enough:
             if time.time() > deadline:
                 raise E2EError("no game-over texts in fullscreen")
             time.sleep(0.1)
         time.sleep(0.3)
-        if playfield_text(g, 200, 150, 280, 40) < 80 or g.proc.poll() is not None:
+        if playfield_text(g, screen, 200, 150, 280, 40) < enough or g.proc.poll() is not None:
             raise E2EError("the game-over screen did not stay")
-        g.save_screenshot(os.path.join(g.folder, "fullscreen-game-over.png"))
+        shot(g, screen, "game-over")
 
         # Return: the title, its menu in the scene; Escape: the farewell box
-        # in the scene, at scale 2, centred over the game window.
+        # in the scene, at the scene's scale, centred over the game window.
         g.key("Return")
-        wait_blue(g, on_screen(88, 32, 139, 29), "no main menu after the game", at_least=0.08)
+        wait_blue(g, screen.on_screen(88, 32, 139, 29), "no main menu after the game", at_least=0.08)
         g.key("Escape")
         box_w, box_h = 589, 125
         ok = ((719 - box_w) // 2 + (box_w - 174) // 2, (377 - box_h) // 2 + box_h - 16 - 25, 81, 25)
-        wait_blue(g, on_screen(ok[0] + 4, ok[1] + 4, ok[2] - 8, ok[3] - 8, GAME), "no farewell box in the scene",
-                  at_least=0.6)
-        g.save_screenshot(os.path.join(g.folder, "fullscreen-box.png"))
+        wait_blue(g, screen.on_screen(ok[0] + 4, ok[1] + 4, ok[2] - 8, ok[3] - 8, GAME),
+                  "no farewell box in the scene", at_least=0.6)
+        shot(g, screen, "box")
         g.key("Escape")
         if g.wait_exit(10) != 0:
             raise E2EError("exit status %d after Escape on the box" % g.proc.returncode)
+
+
+def test():
+    for screen in SCREENS:
+        began = time.time()
+        try:
+            play(screen)
+        except E2EError as e:
+            raise E2EError("%s: %s" % (screen, e)) from e
+        print("%s: passed in %.1f s" % (screen, time.time() - began), flush=True)
 
 
 if __name__ == "__main__":
