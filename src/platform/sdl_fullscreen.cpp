@@ -8,6 +8,7 @@
 
 #include "platform/sdl_report.h"
 #include "platform/sdl_windows.h"
+#include "platform/sdl_x11_window.h"
 
 namespace platform {
 
@@ -51,8 +52,18 @@ void SdlWindows::OpenScene(bool fullscreen) {
             const SDL_DisplayMode d = DisplaySize();
             bounds = SDL_Rect{0, 0, d.w, d.h};
         }
+        // On X11 a borderless window over the monitor that asks the window
+        // manager for the fullscreen state when mapped: SDL's own fullscreen
+        // flag makes SDL wait up to 100 ms for a window manager to move and
+        // size a window that already has its place and size (all of it, on
+        // a bare X server or when nothing changes). Elsewhere SDL's flag.
         one = SDL_CreateWindow(game->form->Caption.c_str(), bounds.x, bounds.y, bounds.w, bounds.h,
-                               SDL_WINDOW_HIDDEN | SDL_WINDOW_BORDERLESS | SDL_WINDOW_FULLSCREEN_DESKTOP);
+                               SDL_WINDOW_HIDDEN | SDL_WINDOW_BORDERLESS);
+        if (one && !MarkX11Fullscreen(one) &&
+            SDL_SetWindowFullscreen(one, SDL_WINDOW_FULLSCREEN_DESKTOP) != 0) {
+            SDL_DestroyWindow(one);
+            one = nullptr;
+        }
     } else {
         // Where the compositor likes; a frame if it draws one (the player
         // may move the window by it).
@@ -169,12 +180,16 @@ void SdlWindows::RepaintScene() {
         ReportOnce(reportedSurface_, "cannot draw into a window");
         return;
     }
+    // Black, every form at its place, and then the whole picture handed to
+    // the window system once (not the black first and the forms again).
     SDL_FillRect(s, nullptr, 0);
-    SDL_UpdateWindowSurface(one_);
+    repainting_ = true;
     for (SdlWindow* w : SceneOrder()) {
         w->pending.Add(w->Whole());
         Present(*w);
     }
+    repainting_ = false;
+    if (SDL_UpdateWindowSurface(one_) != 0) ReportOnce(reportedUpdate_, "cannot update a window");
 }
 
 void SdlWindows::BlitScene(SdlWindow& w) {
@@ -226,7 +241,7 @@ void SdlWindows::BlitScene(SdlWindow& w) {
     }
     if (SDL_MUSTLOCK(s)) SDL_UnlockSurface(s);
     w.pending.Clear();
-    if (n > 0 && SDL_UpdateWindowSurfaceRects(one_, rects.data(), n) != 0)
+    if (n > 0 && !repainting_ && SDL_UpdateWindowSurfaceRects(one_, rects.data(), n) != 0)
         ReportOnce(reportedUpdate_, "cannot update a window");
 }
 

@@ -165,6 +165,7 @@ private:
     bool sceneOnly_ = false;   // the one window always (native Wayland)
     SceneGeometry scene_;
     int fitW_ = 0, fitH_ = 0;  // the one window's surface the scene was fitted to
+    bool repainting_ = false;  // RepaintScene hands the whole window over at its end
     bool reportedClipped_ = false;
     bool watching_ = false;
     bool reportedSurface_ = false, reportedUpdate_ = false, reportedDisplay_ = false;

@@ -39,6 +39,17 @@ void MarkX11Dialog(SDL_Window* window) {
                     reinterpret_cast<const unsigned char*>(&dialog), 1);
 }
 
+bool MarkX11Fullscreen(SDL_Window* window) {
+    Display* d = nullptr;
+    ::Window xw = 0;
+    if (!X11Of(window, &d, &xw)) return false;
+    const Atom state = XInternAtom(d, "_NET_WM_STATE", False);
+    const Atom full = XInternAtom(d, "_NET_WM_STATE_FULLSCREEN", False);
+    XChangeProperty(d, xw, state, XA_ATOM, 32, PropModeReplace, reinterpret_cast<const unsigned char*>(&full),
+                    1);
+    return true;
+}
+
 bool X11WindowPlace(SDL_Window* window, int* x, int* y) {
     Display* d = nullptr;
     ::Window xw = 0;
@@ -111,6 +122,7 @@ bool X11Unmanage(SDL_Window* window) {
 #else
 
 void MarkX11Dialog(SDL_Window*) {}
+bool MarkX11Fullscreen(SDL_Window*) { return false; }
 bool X11WindowPlace(SDL_Window*, int*, int*) { return false; }
 bool X11ManagerMisplacesTransients(SDL_Window*) { return false; }
 bool X11Unmanage(SDL_Window*) { return false; }

@@ -10,6 +10,11 @@ namespace platform {
 // (_NET_WM_WINDOW_TYPE_DIALOG); nothing elsewhere than on X11.
 void MarkX11Dialog(SDL_Window* window);
 
+// Asks for a window that is not mapped yet to be shown fullscreen
+// (_NET_WM_STATE_FULLSCREEN, read by a window manager when the window is
+// mapped); false, and nothing done, elsewhere than on X11.
+bool MarkX11Fullscreen(SDL_Window* window);
+
 // The X server's own word on where a window is. SDL works out a window's
 // place from each ConfigureNotify it reads, against the window's parent as
 // it is when the event is read: an event from before a window manager took
