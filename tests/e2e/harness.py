@@ -471,6 +471,14 @@ class Game:
         time.sleep(0.05)
         self.xi("xdotool", "click", "1")
 
+    def pointer(self):
+        """Where the game's X server has the pointer (under a compositor
+        that shows its output in a window on another X server, the person's
+        mouse is on that one, and the compositor hands its moves on)."""
+        out = self.x("xdotool", "getmouselocation", "--shell").stdout
+        vals = dict(line.split("=", 1) for line in out.split() if "=" in line)
+        return int(vals["X"]), int(vals["Y"])
+
     def screenshot(self, x=0, y=0, w=1280, h=1024):
         """The screen's pixels as an Image (RGB)."""
         if self.window_shots:
@@ -827,6 +835,8 @@ class Weston:
                         self.x_display = line.split("display")[-1].strip()
                 ready = self.x_display is not None
             if ready:
+                if backend == "x11":
+                    self.align_pointer(x_display, size)
                 return
             if self.proc.poll() is not None:
                 self.stop()
@@ -834,6 +844,18 @@ class Weston:
             if time.time() > deadline:
                 self.stop()
                 raise E2EError("weston did not start: %s" % text[-2000:])
+            time.sleep(0.05)
+
+    @staticmethod
+    def align_pointer(x_display, size):
+        """weston on an X server moves its pointer by the X pointer's
+        movements, not to its place (and takes none from the first motion
+        it sees): the two start apart. A sweep to the far corner and into
+        the near one, where both stop at the edge, puts them together; from
+        then on the X pointer's place is weston's."""
+        env = dict(os.environ, DISPLAY=x_display)
+        for x, y in ((size[0] - 1, size[1] - 1), (0, 0)):
+            run(["xdotool", "mousemove", str(x), str(y)], env=env)
             time.sleep(0.05)
 
     def log_text(self):
@@ -913,6 +935,18 @@ class MutterWayland:
                 self.stop()
                 raise E2EError("mutter did not start: %s" % text[-2000:])
             time.sleep(0.1)
+
+    @staticmethod
+    def align_pointer(x_display, size):
+        """weston on an X server moves its pointer by the X pointer's
+        movements, not to its place (and takes none from the first motion
+        it sees): the two start apart. A sweep to the far corner and into
+        the near one, where both stop at the edge, puts them together; from
+        then on the X pointer's place is weston's."""
+        env = dict(os.environ, DISPLAY=x_display)
+        for x, y in ((size[0] - 1, size[1] - 1), (0, 0)):
+            run(["xdotool", "mousemove", str(x), str(y)], env=env)
+            time.sleep(0.05)
 
     def log_text(self):
         with open(self.log_path, errors="replace") as f:

@@ -20,15 +20,6 @@ INFO_BACK = (112, 200, 95, 29)     # Form6 Label2 "Zurueck"
 FAR = ((-3000, -3000), (3000, 3000), (-3000, 3000), (3000, -3000))
 
 
-def pointer(g):
-    """Where the game's X server has the pointer (under a compositor that
-    shows its output in a window on another X server, the person's mouse
-    is on that one, and the compositor hands its moves on)."""
-    out = g.x("xdotool", "getmouselocation", "--shell").stdout
-    vals = dict(line.split("=", 1) for line in out.split() if "=" in line)
-    return int(vals["X"]), int(vals["Y"])
-
-
 def stops_inside(g, rect):
     """Whether relative moves far out in every direction, each from the
     rectangle's centre, end inside it."""
@@ -36,7 +27,7 @@ def stops_inside(g, rect):
     for dx, dy in FAR:
         g.xi("xdotool", "mousemove", str(x + w // 2), str(y + h // 2))
         g.xi("xdotool", "mousemove_relative", "--", str(dx), str(dy))
-        px, py = pointer(g)
+        px, py = g.pointer()
         if not (x <= px < x + w and y <= py < y + h):
             return False, (dx, dy, px, py)
     return True, None
@@ -57,8 +48,8 @@ def expect_confined(g, rect, page, timeout=3):
 def expect_free(g, start, what):
     g.xi("xdotool", "mousemove", str(start[0]), str(start[1]))
     g.xi("xdotool", "mousemove_relative", "--", "-3000", "-3000")
-    if pointer(g) != (0, 0):
-        raise E2EError("the pointer is held %s: %s" % (what, pointer(g)))
+    if g.pointer() != (0, 0):
+        raise E2EError("the pointer is held %s: %s" % (what, g.pointer()))
 
 
 def test():

@@ -65,12 +65,6 @@ def whole_pixel_blocks(img, scale):
     return None
 
 
-def pointer(g):
-    out = g.x("xdotool", "getmouselocation", "--shell").stdout
-    vals = dict(line.split("=") for line in out.split())
-    return int(vals["X"]), int(vals["Y"])
-
-
 def test_hidpi():
     with harness.Game(**HIDPI) as g:
         g.start()
@@ -109,13 +103,13 @@ def test_hidpi():
         time.sleep(0.2)
         g.x("xdotool", "mousemove_relative", "--", "-3000", "-3000")
         time.sleep(0.2)
-        if pointer(g) != (menu[0], menu[1]):
-            raise E2EError("pointer at %s, expected the menu's top-left %s" % (pointer(g), menu[:2]))
+        if g.pointer() != (menu[0], menu[1]):
+            raise E2EError("pointer at %s, expected the menu's top-left %s" % (g.pointer(), menu[:2]))
         g.x("xdotool", "mousemove_relative", "--", "5000", "5000")
         time.sleep(0.2)
         corner = (menu[0] + menu[2] - 1, menu[1] + menu[3] - 1)
-        if pointer(g) != corner:
-            raise E2EError("pointer at %s, expected the menu's bottom-right %s" % (pointer(g), corner))
+        if g.pointer() != corner:
+            raise E2EError("pointer at %s, expected the menu's bottom-right %s" % (g.pointer(), corner))
 
         # A click where the player sees "Optionen" opens the options.
         box = MAIN_OPTIONS
@@ -194,13 +188,13 @@ def test_menu_past_the_screen_edge():
         time.sleep(0.2)
         g.x("xdotool", "mousemove_relative", "--", "-3000", "0")
         time.sleep(0.2)
-        if pointer(g)[0] != menu[0]:
-            raise E2EError("pointer at %s, expected held at the menu's left edge %d" % (pointer(g), menu[0]))
+        if g.pointer()[0] != menu[0]:
+            raise E2EError("pointer at %s, expected held at the menu's left edge %d" % (g.pointer(), menu[0]))
         g.x("xdotool", "mousemove_relative", "--", "0", "5000")
         time.sleep(0.2)
-        if pointer(g)[1] != menu[1] + menu[3] - 1:
+        if g.pointer()[1] != menu[1] + menu[3] - 1:
             raise E2EError("pointer at %s, expected held at the menu's bottom %d"
-                           % (pointer(g), menu[1] + menu[3] - 1))
+                           % (g.pointer(), menu[1] + menu[3] - 1))
         if g.proc.poll() is not None or g.stderr().strip():
             raise E2EError("the game ended or complained: %s" % g.stderr())
 
