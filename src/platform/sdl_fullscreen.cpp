@@ -91,6 +91,9 @@ void SdlWindows::OpenScene(bool fullscreen) {
     }
     one_ = one;
     oneId_ = SDL_GetWindowID(one);
+    // On X11 the server enlarges the scene; elsewhere it is enlarged here,
+    // into the window's surface.
+    server_.Open(one);
     fullscreen_ = fullscreen;
     SDL_ShowWindow(one_);
     SDL_RaiseWindow(one_);
@@ -99,6 +102,7 @@ void SdlWindows::OpenScene(bool fullscreen) {
 }
 
 void SdlWindows::CloseScene() {
+    server_.Close();
     SDL_DestroyWindow(one_);
     one_ = nullptr;
     oneId_ = 0;
@@ -122,7 +126,9 @@ void SdlWindows::RefitScene() {
     // Fitted to the surface drawn on: on Wayland the window's size and its
     // surface's may part for a moment while the compositor changes it.
     int w = 0, h = 0;
-    if (SDL_Surface* s = SDL_GetWindowSurface(one_)) {
+    if (server_.IsOpen()) {
+        SDL_GetWindowSize(one_, &w, &h);
+    } else if (SDL_Surface* s = SDL_GetWindowSurface(one_)) {
         w = s->w;
         h = s->h;
     } else {
@@ -144,6 +150,13 @@ void SdlWindows::RefitScene() {
                          "kometrix: the window (%d x %d) is smaller than the game (%d x %d): cut off on the "
                          "right and at the bottom\n",
                          w, h, scene_.Width, scene_.Height);
+    }
+    if (server_.IsOpen() &&
+        !server_.Fits(scene_.Width, scene_.Height, scene_.Scale, scene_.OffsetX, scene_.OffsetY) &&
+        !server_.Fit(scene_.Width, scene_.Height, scene_.Scale, scene_.OffsetX, scene_.OffsetY)) {
+        ReportOnce(reportedServerScene_, "the X server does not enlarge the game: enlarging it here");
+        RefitScene();  // on the window's surface
+        return;
     }
     RepaintScene();
 }
@@ -175,6 +188,17 @@ std::vector<SdlWindow*> SdlWindows::SceneOrder() {
 
 void SdlWindows::RepaintScene() {
     if (!one_) return;
+    if (server_.IsOpen()) {
+        std::fill_n(server_.Pixels(), server_.Pitch() * server_.Height(), 0u);
+        repainting_ = true;
+        for (SdlWindow* w : SceneOrder()) {
+            w->pending.Add(w->Whole());
+            Present(*w);
+        }
+        repainting_ = false;
+        server_.ShowAll(fitW_, fitH_);
+        return;
+    }
     SDL_Surface* s = SDL_GetWindowSurface(one_);
     if (!s) {
         ReportOnce(reportedSurface_, "cannot draw into a window");
@@ -194,6 +218,10 @@ void SdlWindows::RepaintScene() {
 
 void SdlWindows::BlitScene(SdlWindow& w) {
     if (w.pending.Empty() || !one_) return;
+    if (server_.IsOpen()) {
+        BlitServerScene(w);
+        return;
+    }
     SDL_Surface* s = SDL_GetWindowSurface(one_);
     if (!s || s->format->format != SDL_PIXELFORMAT_RGB888) {
         ReportOnce(reportedSurface_, "cannot draw into a window");
@@ -243,6 +271,34 @@ void SdlWindows::BlitScene(SdlWindow& w) {
     w.pending.Clear();
     if (n > 0 && !repainting_ && SDL_UpdateWindowSurfaceRects(one_, rects.data(), n) != 0)
         ReportOnce(reportedUpdate_, "cannot update a window");
+}
+
+// The same for the scene the X server enlarges: composed at scale 1 into
+// its picture, and the changed rectangles handed over.
+void SdlWindows::BlitServerScene(SdlWindow& w) {
+    const Rect whole{scene_.OriginX, scene_.OriginY, scene_.Width, scene_.Height};
+    const Rect place = ScenePlace(w);
+    const std::vector<SdlWindow*> order = SceneOrder();
+    const auto self = std::find(order.begin(), order.end(), &w);
+    uint32_t* pixels = server_.Pixels();
+    const std::ptrdiff_t pitch = server_.Pitch();
+    for (const Rect& p : w.pending.Rects) {
+        const Rect r = Intersect(Rect{p.X + place.X, p.Y + place.Y, p.W, p.H}, Intersect(place, whole));
+        if (r.Empty()) continue;
+        for (auto it = self; it != order.end(); ++it) {
+            SdlWindow* o = *it;
+            const Rect op = ScenePlace(*o);
+            const Rect part = Intersect(r, op);
+            if (part.Empty() || o->back.Width() != o->form->Width() || o->back.Height() != o->form->Height())
+                continue;
+            ScaleBlock(o->back.Row(part.Y - op.Y) + (part.X - op.X), o->back.Width(), part.W, part.H, 1,
+                       pixels + static_cast<std::ptrdiff_t>(part.Y - whole.Y) * pitch + (part.X - whole.X),
+                       pitch);
+        }
+        if (!repainting_) server_.Show(Rect{r.X - whole.X, r.Y - whole.Y, r.W, r.H});
+    }
+    w.pending.Clear();
+    if (!repainting_) server_.Flush();
 }
 
 SdlWindow* SdlWindows::RouteClick(int sx, int sy, int& x, int& y) {

@@ -22,6 +22,7 @@ void SdlWindows::Close() {
         if (w->sdl) SDL_DestroyWindow(w->sdl);
     windows_.clear();
     activation_.clear();
+    server_.Close();  // while SDL's connection to the server is open
     if (one_) SDL_DestroyWindow(one_);
     one_ = nullptr;
 }

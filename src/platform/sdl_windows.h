@@ -23,6 +23,7 @@
 #include "platform/lent_pictures.h"
 #include "platform/scale.h"
 #include "platform/scene.h"
+#include "platform/sdl_x11_scene.h"
 
 namespace platform {
 
@@ -152,6 +153,7 @@ private:
     void CloseScene();
     std::vector<SdlWindow*> SceneOrder();
     void BlitScene(SdlWindow& w);
+    void BlitServerScene(SdlWindow& w);
     void RepaintScene();
 
     const ScreenScale& scale_;  // every layout pixel an S x S square on the screen
@@ -164,9 +166,10 @@ private:
     bool fullscreen_ = false;  // the one window covers the monitor
     bool sceneOnly_ = false;   // the one window always (native Wayland)
     SceneGeometry scene_;
+    X11Scene server_;          // the scene enlarged by the X server, where it can
     int fitW_ = 0, fitH_ = 0;  // the one window's surface the scene was fitted to
     bool repainting_ = false;  // RepaintScene hands the whole window over at its end
-    bool reportedClipped_ = false;
+    bool reportedClipped_ = false, reportedServerScene_ = false;
     bool watching_ = false;
     bool reportedSurface_ = false, reportedUpdate_ = false, reportedDisplay_ = false;
     bool reportedTransient_ = false, reportedUnmanaged_ = false;

@@ -163,9 +163,11 @@ class Xvfb:
         self.wm_runtime = None
         r, w = os.pipe()
         dpi_args = ["-dpi", str(dpi)] if dpi else []
-        # An X server resets when its last client leaves, and the reset
-        # clears the resources: keep them for the game that comes later.
-        reset_args = ["-noreset"] if resources else []
+        # A bare X server resets when its last client leaves: it clears the
+        # resources and refuses a client that comes during the reset (a game
+        # started right after another ended). A desktop's server never does
+        # (other clients stay), nor do these.
+        reset_args = ["-noreset"]
         if host:
             server = ["Xephyr", "-displayfd", str(w), "-resizeable", "-screen", screen]
         else:

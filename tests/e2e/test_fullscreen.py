@@ -1,5 +1,6 @@
 """Fullscreen, as a player uses it, on the screens people have: a 1920 x 1080
-monitor (scale 2) and a 3840 x 2160 one (scale 4). F11 on the title (or
+monitor (scale 2), a 2560 x 1440 one (scale 3) and a 3840 x 2160 one
+(scale 4). F11 on the title (or
 --fullscreen at start) shows the whole scene (the game window and the menu
 overhanging it) at the largest whole scale, centred, every s x s block one
 colour; the mouse clicks the menu entries there; a game started in
@@ -46,6 +47,9 @@ class Screen:
 
 SCREENS = [
     Screen("1920x1080", 2, "F11"),
+    # A third of a pixel is no whole number in the X server's fixed point:
+    # every window pixel must still take the scene pixel it lies in.
+    Screen("2560x1440", 3, "F11"),
     Screen("3840x2160", 4, "--fullscreen"),
 ]
 
