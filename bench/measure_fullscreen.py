@@ -196,6 +196,115 @@ def peer(args, screen, mode):
         s.close()
 
 
+# Added to measure_binary.py's preloaded library: the hand-overs of the
+# scene the X server enlarges (the game calls these itself; SDL's own calls
+# go through its dynamically loaded copy and are not seen here).
+PUT_SOURCE = r"""
+int XShmPutImage(void* d, unsigned long dr, void* gc, void* im, int sx, int sy, int dx, int dy,
+                 unsigned w, unsigned h, int e) {
+    static int (*real)(void*, unsigned long, void*, void*, int, int, int, int, unsigned, unsigned, int);
+    if (!real) real = (int (*)(void*, unsigned long, void*, void*, int, int, int, int, unsigned, unsigned, int))
+        dlsym(RTLD_NEXT, "XShmPutImage");
+    double t_ = now(); int r_ = real(d, dr, gc, im, sx, sy, dx, dy, w, h, e); note("scene_put", t_, now()); return r_;
+}
+int XPutImage(void* d, unsigned long dr, void* gc, void* im, int sx, int sy, int dx, int dy, unsigned w,
+              unsigned h) {
+    static int (*real)(void*, unsigned long, void*, void*, int, int, int, int, unsigned, unsigned);
+    if (!real) real = (int (*)(void*, unsigned long, void*, void*, int, int, int, int, unsigned, unsigned))
+        dlsym(RTLD_NEXT, "XPutImage");
+    double t_ = now(); int r_ = real(d, dr, gc, im, sx, sy, dx, dy, w, h); note("scene_put", t_, now()); return r_;
+}
+"""
+
+
+def toggle_library(folder):
+    library = mb.build_timeline_library(folder)
+    source = os.path.join(folder, "timeline.c")
+    with open(source, "a") as f:
+        f.write(PUT_SOURCE)
+    subprocess.run([os.environ.get("CC", "cc"), "-O2", "-shared", "-fPIC", "-o", library, source, "-ldl"],
+                   check=True)
+    return library
+
+
+def toggle_run(args, screen, library):
+    """A game started in a window, F11 after 1.5 s, F11 again 1.5 s later:
+    the longest gap between two presentations of the game (its window's, or
+    the scene's in fullscreen) while playing, around the way into
+    fullscreen and around the way back, in ms."""
+    g = harness.Game(screen=screen, audio_driver="dummy", wm=args.wm,
+                     extra_env={"LD_PRELOAD": library, "KOMETRIX_TIMELINE": ""})
+    timeline_file = os.path.join(g.folder, "timeline.txt")
+    g.env["KOMETRIX_TIMELINE"] = timeline_file
+    marks = {}
+    try:
+        g.start(["--window"])
+        g.wait_window("^Hauptmenue$")
+        time.sleep(1.0)
+        g.key("Return", hold=0.1)
+        g.wait_gone("^Hauptmenue$")
+        time.sleep(1.5)
+        marks["in"] = time.monotonic()
+        g.key("F11", hold=0.1)
+        time.sleep(1.5)
+        marks["out"] = time.monotonic()
+        g.key("F11", hold=0.1)
+        time.sleep(1.5)
+        marks["end"] = time.monotonic()
+        if g.proc.poll() is not None:
+            raise mb.MeasureError("kometrix exited with %s" % g.proc.returncode)
+        with open(timeline_file) as f:
+            lines = [line.split() for line in f]
+    finally:
+        g.close()
+    game_window = next((p[3] for p in lines if p[2] == "SDL_CreateWindow"), None)
+    presents = sorted(float(p[1]) for p in lines
+                      if (p[2] == "SDL_UpdateWindowSurfaceRects" and p[3] == game_window) or p[2] == "scene_put")
+    if not any(p[2] == "scene_put" for p in lines):
+        raise mb.MeasureError("no scene handed to the X server: fullscreen did not start")
+    m = marks
+    return {
+        "playing": 1000.0 * mb.longest_gap(presents, m["in"] - 1.0, m["in"] - 0.05)[0],
+        "to_fullscreen": 1000.0 * mb.longest_gap(presents, m["in"] - 0.05, m["in"] + 1.0)[0],
+        "to_window": 1000.0 * mb.longest_gap(presents, m["out"] - 0.05, m["out"] + 1.0)[0],
+    }
+
+
+TOGGLE_FIGURES = [
+    ("playing", "playing in a window: longest gap between two frames", "ms"),
+    ("to_fullscreen", "F11 in a game, into fullscreen: longest gap", "ms"),
+    ("to_window", "F11 in a game, back to the window: longest gap", "ms"),
+]
+
+
+def toggles(args):
+    os.environ["KOMETRIX_BUILD_DIR"] = args.build  # the game the harness copies
+    folder = tempfile.mkdtemp(prefix="kometrix-toggle-")
+    try:
+        library = toggle_library(folder)
+        for screen in args.screens.split(","):
+            runs = []
+            for i in range(1, args.runs + 1):
+                try:
+                    r = toggle_run(args, screen, library)
+                except (mb.MeasureError, harness.E2EError) as e:
+                    print("%s run %d failed: %s" % (screen, i, e), flush=True)
+                    continue
+                runs.append(r)
+                print("%s run %d (load %.2f): %s" % (screen, i, mb.load_average()[0],
+                                                     ", ".join("%s %.1f" % (k, r[k]) for k, _, _ in TOGGLE_FIGURES)),
+                      flush=True)
+            print("\n%s, median of %d runs:" % (screen, len(runs)))
+            for k, text, unit in TOGGLE_FIGURES:
+                values = [r[k] for r in runs]
+                if values:
+                    print("  %-64s %8.2f %s  (%s)" % (text, statistics.median(values), unit,
+                                                      ", ".join("%.1f" % v for v in values)))
+            print(flush=True)
+    finally:
+        shutil.rmtree(folder, ignore_errors=True)
+
+
 FIGURES = [
     ("first_ms", "kometrix --fullscreen: exec to the first fullscreen frame", "ms"),
     ("windowed", "kometrix windowed (scale 1): game + X server CPU", "%"),
@@ -222,6 +331,8 @@ def main():
     p.add_argument("--peer", default="starfighter", help="the other game (default %(default)s; '' for none)")
     p.add_argument("--poll-gap", type=float, default=10.0, help="ms between looks for the first frame")
     p.add_argument("--json", help="also write every run to this file")
+    p.add_argument("--toggle", action="store_true",
+                   help="instead: the longest frame gap when F11 switches a running game into fullscreen and back")
     args = p.parse_args()
     args.build = os.path.abspath(args.build)
     if not os.path.exists(os.path.join(args.build, "kometrix")):
@@ -232,6 +343,9 @@ def main():
         if not found:
             print("measure_fullscreen: %s is not installed, measuring without it" % args.peer, file=sys.stderr)
         args.peer = found
+    if args.toggle:
+        toggles(args)
+        return
 
     report = {}
     for screen in args.screens.split(","):
