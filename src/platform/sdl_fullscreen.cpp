@@ -188,38 +188,75 @@ std::vector<SdlWindow*> SdlWindows::SceneOrder() {
 
 void SdlWindows::RepaintScene() {
     if (!one_) return;
+    // Black, every form at its place, and then the whole picture handed to
+    // the window system once (not the black first and the forms again).
+    SDL_Surface* s = nullptr;
     if (server_.IsOpen()) {
         std::fill_n(server_.Pixels(), server_.Pitch() * server_.Height(), 0u);
-        repainting_ = true;
-        for (SdlWindow* w : SceneOrder()) {
-            w->pending.Add(w->Whole());
-            Present(*w);
-        }
-        repainting_ = false;
-        server_.ShowAll(fitW_, fitH_);
-        return;
-    }
-    SDL_Surface* s = SDL_GetWindowSurface(one_);
-    if (!s) {
+    } else if ((s = SDL_GetWindowSurface(one_))) {
+        SDL_FillRect(s, nullptr, 0);
+    } else {
         ReportOnce(reportedSurface_, "cannot draw into a window");
         return;
     }
-    // Black, every form at its place, and then the whole picture handed to
-    // the window system once (not the black first and the forms again).
-    SDL_FillRect(s, nullptr, 0);
     repainting_ = true;
     for (SdlWindow* w : SceneOrder()) {
         w->pending.Add(w->Whole());
         Present(*w);
     }
     repainting_ = false;
-    if (SDL_UpdateWindowSurface(one_) != 0) ReportOnce(reportedUpdate_, "cannot update a window");
+    if (server_.IsOpen())
+        server_.ShowAll(fitW_, fitH_);
+    else if (SDL_UpdateWindowSurface(one_) != 0)
+        ReportOnce(reportedUpdate_, "cannot update a window");
 }
+
+namespace {
+
+// Each changed rectangle of w inside `view` (layout pixels from the game
+// window): draw(pixels, pitch, part) for its part of every window from w
+// up the scene's order that shows there, bottom to top, then done(the
+// rectangle). The window's changes are taken.
+template <class PlaceOf, class Draw, class Done>
+void EachChange(SdlWindow& w, const std::vector<SdlWindow*>& order, Rect view, PlaceOf placeOf, Draw draw,
+                Done done) {
+    const Rect place = placeOf(w);
+    for (const Rect& p : w.pending.Rects) {
+        const Rect r = Intersect(Rect{p.X + place.X, p.Y + place.Y, p.W, p.H}, Intersect(place, view));
+        if (r.Empty()) continue;
+        for (auto it = std::find(order.begin(), order.end(), &w); it != order.end(); ++it) {
+            const SdlWindow& o = **it;
+            const Rect op = placeOf(o);
+            const Rect part = Intersect(r, op);
+            if (part.Empty() || o.back.Width() != o.form->Width() || o.back.Height() != o.form->Height())
+                continue;
+            draw(o.back.Row(part.Y - op.Y) + (part.X - op.X), o.back.Width(), part);
+        }
+        done(r);
+    }
+    w.pending.Clear();
+}
+
+}  // namespace
 
 void SdlWindows::BlitScene(SdlWindow& w) {
     if (w.pending.Empty() || !one_) return;
+    const auto placeOf = [this](const SdlWindow& o) { return ScenePlace(o); };
     if (server_.IsOpen()) {
-        BlitServerScene(w);
+        // Composed at scale 1 into the picture the X server enlarges, and
+        // the changed rectangles handed over.
+        const Rect whole{scene_.OriginX, scene_.OriginY, scene_.Width, scene_.Height};
+        const std::ptrdiff_t pitch = server_.Pitch();
+        EachChange(
+            w, SceneOrder(), whole, placeOf,
+            [&](const uint32_t* src, std::ptrdiff_t srcPitch, Rect part) {
+                ScaleBlock(src, srcPitch, part.W, part.H, 1,
+                           server_.Pixels() + (part.Y - whole.Y) * pitch + (part.X - whole.X), pitch);
+            },
+            [&](Rect r) {
+                if (!repainting_) server_.Show(Rect{r.X - whole.X, r.Y - whole.Y, r.W, r.H});
+            });
+        if (!repainting_) server_.Flush();
         return;
     }
     SDL_Surface* s = SDL_GetWindowSurface(one_);
@@ -237,68 +274,29 @@ void SdlWindows::BlitScene(SdlWindow& w) {
     // What the one window shows, in layout pixels from the game window.
     const Rect view{scene_.LayoutX(0), scene_.LayoutY(0), (s->w - scene_.OffsetX) / k + 1,
                     (s->h - scene_.OffsetY) / k + 1};
-    const Rect place = ScenePlace(w);
-    const std::vector<SdlWindow*> order = SceneOrder();
-    const auto self = std::find(order.begin(), order.end(), &w);
     std::array<SDL_Rect, Region::kMaxRects> rects{};
     int n = 0;
     if (SDL_MUSTLOCK(s)) SDL_LockSurface(s);
-    for (const Rect& p : w.pending.Rects) {
-        Rect r = Intersect(Rect{p.X + place.X, p.Y + place.Y, p.W, p.H}, Intersect(place, view));
-        if (r.Empty()) continue;
-        // This window's part, then whatever stands above it there.
-        for (auto it = self; it != order.end(); ++it) {
-            SdlWindow* o = *it;
-            const Rect op = ScenePlace(*o);
-            const Rect part = Intersect(r, op);
-            if (part.Empty() || o->back.Width() != o->form->Width() || o->back.Height() != o->form->Height())
-                continue;
-            Rect on = scene_.ToScreen(part);
+    EachChange(
+        w, SceneOrder(), view, placeOf,
+        [&](const uint32_t* src, std::ptrdiff_t srcPitch, Rect part) {
+            const Rect on = scene_.ToScreen(part);
             // Clipped to the window: whole layout pixels only.
             const int maxW = (s->w - on.X) / k, maxH = (s->h - on.Y) / k;
             const int cw = std::min(part.W, maxW), ch = std::min(part.H, maxH);
-            if (cw <= 0 || ch <= 0 || on.X < 0 || on.Y < 0) continue;
+            if (cw <= 0 || ch <= 0 || on.X < 0 || on.Y < 0) return;
             auto* dst =
                 static_cast<uint32_t*>(s->pixels) + static_cast<std::ptrdiff_t>(on.Y) * (s->pitch / 4) + on.X;
-            ScaleBlock(o->back.Row(part.Y - op.Y) + (part.X - op.X), o->back.Width(), cw, ch, k, dst,
-                       s->pitch / 4);
-        }
-        const Rect on = Intersect(scene_.ToScreen(r), Rect{0, 0, s->w, s->h});
-        if (!on.Empty() && n < static_cast<int>(rects.size()))
-            rects[static_cast<size_t>(n++)] = SDL_Rect{on.X, on.Y, on.W, on.H};
-    }
+            ScaleBlock(src, srcPitch, cw, ch, k, dst, s->pitch / 4);
+        },
+        [&](Rect r) {
+            const Rect on = Intersect(scene_.ToScreen(r), Rect{0, 0, s->w, s->h});
+            if (!on.Empty() && n < static_cast<int>(rects.size()))
+                rects[static_cast<size_t>(n++)] = SDL_Rect{on.X, on.Y, on.W, on.H};
+        });
     if (SDL_MUSTLOCK(s)) SDL_UnlockSurface(s);
-    w.pending.Clear();
     if (n > 0 && !repainting_ && SDL_UpdateWindowSurfaceRects(one_, rects.data(), n) != 0)
         ReportOnce(reportedUpdate_, "cannot update a window");
-}
-
-// The same for the scene the X server enlarges: composed at scale 1 into
-// its picture, and the changed rectangles handed over.
-void SdlWindows::BlitServerScene(SdlWindow& w) {
-    const Rect whole{scene_.OriginX, scene_.OriginY, scene_.Width, scene_.Height};
-    const Rect place = ScenePlace(w);
-    const std::vector<SdlWindow*> order = SceneOrder();
-    const auto self = std::find(order.begin(), order.end(), &w);
-    uint32_t* pixels = server_.Pixels();
-    const std::ptrdiff_t pitch = server_.Pitch();
-    for (const Rect& p : w.pending.Rects) {
-        const Rect r = Intersect(Rect{p.X + place.X, p.Y + place.Y, p.W, p.H}, Intersect(place, whole));
-        if (r.Empty()) continue;
-        for (auto it = self; it != order.end(); ++it) {
-            SdlWindow* o = *it;
-            const Rect op = ScenePlace(*o);
-            const Rect part = Intersect(r, op);
-            if (part.Empty() || o->back.Width() != o->form->Width() || o->back.Height() != o->form->Height())
-                continue;
-            ScaleBlock(o->back.Row(part.Y - op.Y) + (part.X - op.X), o->back.Width(), part.W, part.H, 1,
-                       pixels + static_cast<std::ptrdiff_t>(part.Y - whole.Y) * pitch + (part.X - whole.X),
-                       pitch);
-        }
-        if (!repainting_) server_.Show(Rect{r.X - whole.X, r.Y - whole.Y, r.W, r.H});
-    }
-    w.pending.Clear();
-    if (!repainting_) server_.Flush();
 }
 
 SdlWindow* SdlWindows::RouteClick(int sx, int sy, int& x, int& y) {

@@ -153,7 +153,6 @@ private:
     void CloseScene();
     std::vector<SdlWindow*> SceneOrder();
     void BlitScene(SdlWindow& w);
-    void BlitServerScene(SdlWindow& w);
     void RepaintScene();
 
     const ScreenScale& scale_;  // every layout pixel an S x S square on the screen

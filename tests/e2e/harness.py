@@ -795,7 +795,31 @@ def main(test):
     print("PASSED")
 
 
-class Weston:
+class Compositor:
+    """A compositor in a runtime folder of its own (XDG_RUNTIME_DIR, mode
+    0700), with its log in there."""
+
+    def open_runtime(self, prefix, log_name):
+        self.runtime = tempfile.mkdtemp(prefix=prefix)
+        os.chmod(self.runtime, 0o700)
+        self.log_path = os.path.join(self.runtime, log_name)
+
+    def log_text(self):
+        with open(self.log_path, errors="replace") as f:
+            return f.read()
+
+    def close_runtime(self):
+        self.log.close()
+        shutil.rmtree(self.runtime, ignore_errors=True)
+
+    def __enter__(self):
+        return self
+
+    def __exit__(self, *exc):
+        self.stop()
+
+
+class Weston(Compositor):
     """A weston compositor in its own runtime folder (XDG_RUNTIME_DIR, mode
     0700) with a socket of its own. backend "headless" draws into memory and
     has no seat (no keyboard, no pointer); with xwayland its X display, which
@@ -805,8 +829,7 @@ class Weston:
     desktop without a panel, so that every other pixel is a client's."""
 
     def __init__(self, backend="headless", xwayland=False, x_display=None, size=(1280, 1024)):
-        self.runtime = tempfile.mkdtemp(prefix="kometrix-weston-")
-        os.chmod(self.runtime, 0o700)
+        self.open_runtime("kometrix-weston-", "weston.log")
         self.socket = "kometrix-wayland"
         self.x_display = None
         config = os.path.join(self.runtime, "weston.ini")
@@ -823,7 +846,6 @@ class Weston:
             env["DISPLAY"] = x_display
         else:
             env.pop("DISPLAY", None)
-        self.log_path = os.path.join(self.runtime, "weston.log")
         self.log = open(self.log_path, "w")
         self.proc = subprocess.Popen(cmd, env=env, stdin=subprocess.DEVNULL, stdout=self.log,
                                      stderr=subprocess.STDOUT)
@@ -860,10 +882,6 @@ class Weston:
             run(["xdotool", "mousemove", str(x), str(y)], env=env)
             time.sleep(0.05)
 
-    def log_text(self):
-        with open(self.log_path, errors="replace") as f:
-            return f.read()
-
     def client_env(self, native=True):
         """The environment of a client: a native Wayland one (no DISPLAY,
         SDL_VIDEODRIVER=wayland), or an X client of weston's Xwayland."""
@@ -884,17 +902,10 @@ class Weston:
             except subprocess.TimeoutExpired:
                 self.proc.kill()
                 self.proc.wait(5)
-        self.log.close()
-        shutil.rmtree(self.runtime, ignore_errors=True)
-
-    def __enter__(self):
-        return self
-
-    def __exit__(self, *exc):
-        self.stop()
+        self.close_runtime()
 
 
-class MutterWayland:
+class MutterWayland(Compositor):
     """GNOME's mutter as a headless Wayland compositor with one virtual
     monitor, under a session bus of its own (dbus-run-session) and in its
     own runtime folder (XDG_RUNTIME_DIR, mode 0700). Its Xwayland takes X
@@ -904,14 +915,12 @@ class MutterWayland:
     shows nothing, so the screen is read window by window."""
 
     def __init__(self, size=(1280, 1024)):
-        self.runtime = tempfile.mkdtemp(prefix="kometrix-mutter-")
-        os.chmod(self.runtime, 0o700)
+        self.open_runtime("kometrix-mutter-", "mutter.log")
         self.x_display = None
         self.xauthority = None
         env = dict(os.environ, XDG_RUNTIME_DIR=self.runtime)
         for name in ("DISPLAY", "WAYLAND_DISPLAY", "XAUTHORITY", "DBUS_SESSION_BUS_ADDRESS"):
             env.pop(name, None)
-        self.log_path = os.path.join(self.runtime, "mutter.log")
         self.log = open(self.log_path, "w")
         self.proc = subprocess.Popen(
             ["dbus-run-session", "--", "mutter", "--wayland", "--headless",
@@ -938,22 +947,6 @@ class MutterWayland:
                 raise E2EError("mutter did not start: %s" % text[-2000:])
             time.sleep(0.1)
 
-    @staticmethod
-    def align_pointer(x_display, size):
-        """weston on an X server moves its pointer by the X pointer's
-        movements, not to its place (and takes none from the first motion
-        it sees): the two start apart. A sweep to the far corner and into
-        the near one, where both stop at the edge, puts them together; from
-        then on the X pointer's place is weston's."""
-        env = dict(os.environ, DISPLAY=x_display)
-        for x, y in ((size[0] - 1, size[1] - 1), (0, 0)):
-            run(["xdotool", "mousemove", str(x), str(y)], env=env)
-            time.sleep(0.05)
-
-    def log_text(self):
-        with open(self.log_path, errors="replace") as f:
-            return f.read()
-
     def client_env(self):
         """The environment of an X client of mutter's Xwayland."""
         env = dict(os.environ, XDG_RUNTIME_DIR=self.runtime, DISPLAY=self.x_display,
@@ -973,11 +966,4 @@ class MutterWayland:
                 except ProcessLookupError:
                     pass
                 self.proc.wait(5)
-        self.log.close()
-        shutil.rmtree(self.runtime, ignore_errors=True)
-
-    def __enter__(self):
-        return self
-
-    def __exit__(self, *exc):
-        self.stop()
+        self.close_runtime()
