@@ -19,4 +19,14 @@ namespace platform {
 // lost the new press.
 constexpr bool KeyUpEndsIgnore(bool release, int downNow) { return release || downNow != 1; }
 
+// Whether a look at the key, with no key-up of its own (one may never come:
+// a key let go while the focus was on another window), ends the ignore.
+// `downNow` as above; `seenDown` is the key's state as the events read so
+// far leave it, which lags behind the window system by the events not read
+// yet. Only when neither says down: on the window system's word alone the
+// ignore ended while the key's release was still unread, the key counted as
+// held, and the Return that left the game-over screen started a game on
+// the title.
+constexpr bool LookEndsIgnore(int downNow, bool seenDown) { return downNow != 1 && !seenDown; }
+
 }  // namespace platform

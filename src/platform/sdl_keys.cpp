@@ -157,11 +157,9 @@ bool SdlKeys::DownNow(int vk) {
     return false;
 }
 
-// Down now: on X11 as the server has it, elsewhere as SDL has it.
-bool SdlKeys::Held(int vk) {
-    const int x = X11KeyDown(vk);
-    return (x < 0 ? DownNow(vk) : x == 1) || pads_.Down(vk);
-}
+// Down now, by the window system's word or by the events read so far (a
+// release the server has made may not be read yet), or on a pad.
+bool SdlKeys::Held(int vk) { return pads_.Down(vk) || !LookEndsIgnore(X11KeyDown(vk), DownNow(vk)); }
 
 int16_t SdlKeys::GetAsyncKeyState(int vk) {
     if (vk <= 0 || vk > 255) return 0;

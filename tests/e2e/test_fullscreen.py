@@ -130,10 +130,12 @@ def play(screen):
             if time.time() > deadline:
                 raise E2EError('"Druecke Return zum Start" is not in the scaled playfield')
             time.sleep(0.1)
-        # Outside the scene the screen is black.
+        # Outside the scene the screen is black (once a desktop's fade-in of
+        # a new window, mutter's, is over).
         for rect in ((0, 0, screen.W, screen.OY), (0, 0, screen.OX, screen.H)):
-            if rect[2] > 0 and rect[3] > 0 and g.screenshot(*rect).data.count(0) != rect[2] * rect[3] * 3:
-                raise E2EError("the screen around the scene is not black: %s" % (rect,))
+            if rect[2] > 0 and rect[3] > 0:
+                g.wait_screen(*rect, lambda img: img.data.count(0) == len(img.data),
+                              "the screen around the scene is not black: %s" % (rect,), timeout=1)
         expect_blocks(g, screen, screen.on_screen(17, 17, 300, 120, GAME))
         expect_blocks(g, screen, screen.on_screen(0, 0, 312, 100))
         shot(g, screen, "title")

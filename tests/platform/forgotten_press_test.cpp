@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/fake_system.h"
+#include "platform/forgotten_press.h"
 
 namespace {
 
@@ -77,6 +78,26 @@ TEST_F(ForgottenPressTest, AMadeUpKeyUpOfAKeyThatIsUpEndsTheIgnore) {
     sys.PollEvents();
     sys.QueueKey(VK_RETURN, true);
     EXPECT_EQ(Kinds(sys.PollEvents()), std::vector{Event::Kind::KeyDown});
+}
+
+// A look at a forgotten key with no key-up of its own ends the ignore only
+// when neither the window system nor the events read so far have the key
+// down: the server had let go of the Return that left the game-over screen
+// while its release was still unread, and the key counted on the title.
+TEST(LookEndsIgnore, OnlyWhenNeitherTheServerNorTheEventsReadHaveTheKeyDown) {
+    struct Case {
+        const char* what;
+        int downNow;
+        bool seenDown;
+        bool ends;
+    };
+    for (const Case& c : {Case{"down at the server and in the events read", 1, true, false},
+                          Case{"released at the server, the release not read yet", 0, true, false},
+                          Case{"down at the server, its press not read yet", 1, false, false},
+                          Case{"up at the server and in the events read", 0, false, true},
+                          Case{"no server to ask, down in the events read", -1, true, false},
+                          Case{"no server to ask, up in the events read", -1, false, true}})
+        EXPECT_EQ(platform::LookEndsIgnore(c.downNow, c.seenDown), c.ends) << c.what;
 }
 
 }  // namespace
