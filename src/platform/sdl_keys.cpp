@@ -119,6 +119,7 @@ int SDLCALL SdlKeys::Filter(void* self, SDL_Event* event) {
     if (event->type == SDL_SYSWMEVENT) {
         // Looked at here, and wanted by nobody else.
         keys->afterRelease_.store(IsX11KeyRelease(*event));
+        NoteX11Input(*event);
         return 0;
     }
     const bool release = keys->afterRelease_.exchange(false);

@@ -15,6 +15,7 @@ namespace platform {
 
 namespace {
 Display* g_display = nullptr;  // SDL's own connection; used on the game's thread only
+Time g_inputTime = 0;          // the latest key or button press, server time
 }  // namespace
 
 void AttachX11Keys(SDL_Window* window) {
@@ -34,6 +35,18 @@ bool IsX11KeyRelease(const SDL_Event& event) {
     return event.type == SDL_SYSWMEVENT && event.syswm.msg && event.syswm.msg->subsystem == SDL_SYSWM_X11 &&
            event.syswm.msg->msg.x11.event.type == KeyRelease;
 }
+
+void NoteX11Input(const SDL_Event& event) {
+    if (event.type != SDL_SYSWMEVENT || !event.syswm.msg || event.syswm.msg->subsystem != SDL_SYSWM_X11)
+        return;
+    const XEvent& x = event.syswm.msg->msg.x11.event;
+    if (x.type == KeyPress)
+        g_inputTime = x.xkey.time;
+    else if (x.type == ButtonPress)
+        g_inputTime = x.xbutton.time;
+}
+
+unsigned long X11LastInputTime() { return g_inputTime; }
 
 int X11KeyDown(int vk) {
     if (!g_display) return -1;
@@ -65,6 +78,8 @@ int X11KeyDown(int vk) {
 void AttachX11Keys(SDL_Window*) {}
 void WatchX11Events() {}
 bool IsX11KeyRelease(const SDL_Event&) { return false; }
+void NoteX11Input(const SDL_Event&) {}
+unsigned long X11LastInputTime() { return 0; }
 int X11KeyDown(int) { return -1; }
 
 #endif

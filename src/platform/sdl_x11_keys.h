@@ -22,6 +22,13 @@ void WatchX11Events();
 // the X server: the key-up SDL makes of it is the very next event it sends.
 bool IsX11KeyRelease(const SDL_Event& event);
 
+// Keeps the time of the player's latest key or button press from the X
+// server's messages; X11LastInputTime gives it (0 before the first, and off
+// X11). A window opened in answer to that press carries it, so that a
+// window manager's focus-stealing prevention lets it come up in front.
+void NoteX11Input(const SDL_Event& event);
+unsigned long X11LastInputTime();
+
 // 1 when the key of this virtual-key code (Return, Escape, and the menus'
 // Space and Backspace) is down on the X server now, 0 when it is up, -1
 // when that cannot be told (no X11, or another key).

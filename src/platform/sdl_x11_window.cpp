@@ -4,6 +4,8 @@
 
 #include <string>
 
+#include "platform/sdl_x11_keys.h"
+
 #if defined(KOMETRIX_HAVE_X11) && defined(SDL_VIDEO_DRIVER_X11)
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
@@ -37,6 +39,16 @@ void MarkX11Dialog(SDL_Window* window) {
     const Atom dialog = XInternAtom(d, "_NET_WM_WINDOW_TYPE_DIALOG", False);
     XChangeProperty(d, xw, type, XA_ATOM, 32, PropModeReplace,
                     reinterpret_cast<const unsigned char*>(&dialog), 1);
+    // Opened in answer to the player's latest press: with its time a window
+    // manager gives it the focus and the top when it is mapped. Without it
+    // mutter's focus-stealing prevention now and then kept the focus on the
+    // menu and stacked the box just below it.
+    if (const unsigned long time = X11LastInputTime(); time != 0) {
+        const Atom userTime = XInternAtom(d, "_NET_WM_USER_TIME", False);
+        const long value = static_cast<long>(time);
+        XChangeProperty(d, xw, userTime, XA_CARDINAL, 32, PropModeReplace,
+                        reinterpret_cast<const unsigned char*>(&value), 1);
+    }
 }
 
 bool MarkX11Fullscreen(SDL_Window* window) {

@@ -7,7 +7,8 @@
 namespace platform {
 
 // Gives a window that is not mapped yet the dialog type
-// (_NET_WM_WINDOW_TYPE_DIALOG); nothing elsewhere than on X11.
+// (_NET_WM_WINDOW_TYPE_DIALOG) and the time of the player's latest press
+// (_NET_WM_USER_TIME); nothing elsewhere than on X11.
 void MarkX11Dialog(SDL_Window* window);
 
 // Asks for a window that is not mapped yet to be shown fullscreen
