@@ -57,6 +57,24 @@ def top_rows(h):
 
 
 def cpu_seconds(pid):
+    """CPU time of all the process's threads: the scheduler's own count in
+    nanoseconds (/proc/<pid>/task/*/schedstat); /proc/<pid>/stat counts in
+    ticks of 10 ms, a fifth of a per cent of a five-second window at every
+    read, as much as the difference between two ways of presenting."""
+    total, found = 0, False
+    try:
+        tasks = os.listdir("/proc/%d/task" % pid)
+    except OSError:
+        tasks = []
+    for tid in tasks:
+        try:
+            with open("/proc/%d/task/%s/schedstat" % (pid, tid)) as f:
+                total += int(f.read().split()[0])
+                found = True
+        except (OSError, ValueError, IndexError):
+            pass  # a thread that just ended
+    if found:
+        return total / 1e9
     with open("/proc/%d/stat" % pid) as f:
         fields = f.read().rsplit(")", 1)[1].split()
     return (int(fields[11]) + int(fields[12])) / os.sysconf("SC_CLK_TCK")

@@ -102,6 +102,7 @@ void SdlWindows::OpenScene(bool fullscreen) {
 }
 
 void SdlWindows::CloseScene() {
+    LeaveScenePicture();
     server_.Close();
     SDL_DestroyWindow(one_);
     one_ = nullptr;
@@ -152,6 +153,9 @@ void SdlWindows::RefitScene() {
                          w, h, scene_.Width, scene_.Height);
     }
     if (server_.IsOpen() &&
+        !server_.Fits(scene_.Width, scene_.Height, scene_.Scale, scene_.OffsetX, scene_.OffsetY))
+        LeaveScenePicture();  // the picture is made anew
+    if (server_.IsOpen() &&
         !server_.Fits(scene_.Width, scene_.Height, scene_.Scale, scene_.OffsetX, scene_.OffsetY) &&
         !server_.Fit(scene_.Width, scene_.Height, scene_.Scale, scene_.OffsetX, scene_.OffsetY)) {
         ReportOnce(reportedServerScene_, "the X server does not enlarge the game: enlarging it here");
@@ -192,6 +196,7 @@ void SdlWindows::RepaintScene() {
     // the window system once (not the black first and the forms again).
     SDL_Surface* s = nullptr;
     if (server_.IsOpen()) {
+        LeaveScenePicture();
         std::fill_n(server_.Pixels(), server_.Pitch() * server_.Height(), 0u);
     } else if ((s = SDL_GetWindowSurface(one_))) {
         SDL_FillRect(s, nullptr, 0);
@@ -209,6 +214,34 @@ void SdlWindows::RepaintScene() {
         server_.ShowAll(fitW_, fitH_);
     else if (SDL_UpdateWindowSurface(one_) != 0)
         ReportOnce(reportedUpdate_, "cannot update a window");
+}
+
+Image SdlWindows::ScenePictureView(SdlWindow& w) {
+    if (!one_ || !server_.IsOpen() || !w.shown) return {};
+    const std::vector<SdlWindow*> order = SceneOrder();
+    if (order.size() != 1 || order.front() != &w) return {};
+    const Rect place = ScenePlace(w);
+    const int x = place.X - scene_.OriginX, y = place.Y - scene_.OriginY;
+    if (x < 0 || y < 0 || x + place.W > server_.Width() || y + place.H > server_.Height()) return {};
+    if (!w.inScene) {
+        // What the scene picture shows of w came through its own picture:
+        // composed anew, straight in.
+        w.inScene = true;
+        w.back = Image();
+        w.form->InvalidateAll();
+    }
+    return Image::View(server_.Pixels() + static_cast<std::ptrdiff_t>(y) * server_.Pitch() + x, place.W,
+                       place.H, server_.Pitch());
+}
+
+void SdlWindows::LeaveScenePicture() {
+    for (auto& w : windows_) {
+        if (!w->inScene) continue;
+        w->lent.ReleaseAll();
+        w->inScene = false;
+        w->back = Image();
+        w->form->InvalidateAll();
+    }
 }
 
 namespace {
@@ -242,6 +275,16 @@ void EachChange(SdlWindow& w, const std::vector<SdlWindow*>& order, Rect view, P
 void SdlWindows::BlitScene(SdlWindow& w) {
     if (w.pending.Empty() || !one_) return;
     const auto placeOf = [this](const SdlWindow& o) { return ScenePlace(o); };
+    if (server_.IsOpen() && w.inScene) {
+        // Composed straight into the picture the X server enlarges: only
+        // the changed rectangles to hand over.
+        const Rect place = ScenePlace(w);
+        for (const Rect& p : w.pending.Rects)
+            server_.Show(Rect{p.X + place.X - scene_.OriginX, p.Y + place.Y - scene_.OriginY, p.W, p.H});
+        w.pending.Clear();
+        server_.Flush();
+        return;
+    }
     if (server_.IsOpen()) {
         // Composed at scale 1 into the picture the X server enlarges, and
         // the changed rectangles handed over.

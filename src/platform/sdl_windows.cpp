@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <chrono>
 #include <cstdio>
 
 #include "platform/sdl_report.h"
@@ -209,7 +210,11 @@ void SdlWindows::Reveal(SdlWindow& w) {
     // A shown window becomes the active one, as a freshly shown form is.
     Activate(&w);
     ApplyFocus();
+    // In the scene a window shown over the game window draws where the
+    // playfield may live.
+    if (one_) LeaveScenePicture();
     w.pending.Add(w.Whole());
+    w.pace.Reset();  // a window just shown shows its picture at once
     Present(w);
 }
 
@@ -259,11 +264,26 @@ void SdlWindows::Lend(Form& form, std::string_view control, Image& picture) {
 }
 
 void SdlWindows::Present(SdlWindow& w) {
+    if (Image view = ScenePictureView(w); !view.Empty()) {
+        w.lent.Settle(*w.form, view);
+        w.pending.Add(Compose(*w.form, view, text_));
+        if (repainting_)
+            w.pending.Clear();  // the repaint hands the whole scene over
+        else if (HandOverNow(w))
+            BlitScene(w);
+        return;
+    }
+    if (w.inScene) {
+        // Composed aside from now on.
+        w.lent.ReleaseAll();
+        w.inScene = false;
+        w.back = Image();
+    }
     SDL_Surface* surface = nullptr;
     if (Image view = SurfaceView(w, surface); !view.Empty()) {
         w.lent.Settle(*w.form, view);
         w.pending.Add(Compose(*w.form, view, text_));
-        if (w.shown) Blit(w, surface);
+        if (w.shown && HandOverNow(w)) Blit(w, surface);
         return;
     }
     if (w.back.Width() != w.form->Width() || w.back.Height() != w.form->Height()) {
@@ -271,13 +291,31 @@ void SdlWindows::Present(SdlWindow& w) {
         w.form->InvalidateAll();
     }
     w.pending.Add(Compose(*w.form, w.back, text_));
-    if (!w.shown) return;
+    // A repaint hands the whole scene over at its end, whatever the pace.
+    if (!w.shown || (!repainting_ && !HandOverNow(w))) return;
     if (one_)
         BlitScene(w);
     else
         Blit(w, nullptr);
 }
 
+bool SdlWindows::HandOverNow(SdlWindow& w) {
+    if (w.pending.Empty()) return false;
+    // The monitor the picture shows on: the one window's in fullscreen.
+    SDL_Window* on = one_ ? one_ : w.sdl;
+    SDL_DisplayMode mode{};
+    const int display = on ? SDL_GetWindowDisplayIndex(on) : -1;
+    const int hz = display >= 0 && SDL_GetCurrentDisplayMode(display, &mode) == 0 ? mode.refresh_rate : 0;
+    const int64_t now = std::chrono::duration_cast<std::chrono::nanoseconds>(
+                            std::chrono::steady_clock::now().time_since_epoch())
+                            .count();
+    if (!w.pace.Due(now, hz)) return false;
+    w.pace.HandedOver(now);
+    return true;
+}
+
+// Also where a picture held back by the pace goes, once its refresh came:
+// the game polls between its passes, never while it draws.
 void SdlWindows::PresentPending() {
     for (auto& w : windows_)
         if (w->shown && !w->pending.Empty()) Present(*w);

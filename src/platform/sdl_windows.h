@@ -21,6 +21,7 @@
 #include "platform/forms.h"
 #include "platform/image.h"
 #include "platform/lent_pictures.h"
+#include "platform/present_pace.h"
 #include "platform/scale.h"
 #include "platform/scene.h"
 #include "platform/sdl_x11_scene.h"
@@ -43,8 +44,10 @@ struct SdlWindow {
     // cannot be composed on the window's own surface (a scaled window, or a
     // surface of another pixel format); empty otherwise.
     Image back;
-    Region pending;     // composed parts not yet handed to the window system
-    LentPictures lent;  // pictures the game lent, living in the surface when they can
+    Region pending;        // composed parts not yet handed to the window system
+    PresentPace pace;      // hand-overs about once a refresh of the monitor
+    bool inScene = false;  // composed straight into the X server's scene picture
+    LentPictures lent;     // pictures the game lent, living in the surface when they can
     Rect Whole() const { return Rect{0, 0, form->Width(), form->Height()}; }
     // Where the window is on the screen, screen pixels.
     Rect OnScreen(int scale) const { return Rect{x, y, form->Width() * scale, form->Height() * scale}; }
@@ -57,7 +60,8 @@ public:
     SdlWindows& operator=(const SdlWindows&) = delete;
 
     // Watches for size changes (after SDL_Init); Close lets go of the watch
-    // and every window (before SDL_Quit).
+    // and every window (before SDL_Quit). The game and the pictures it lent
+    // are gone by then: nothing is handed back to them.
     void Start();
     void Close();
 
@@ -143,6 +147,10 @@ private:
     static int SDLCALL WatchSizes(void* self, SDL_Event* event);
     Image SurfaceView(SdlWindow& w, SDL_Surface*& surface);
     void Blit(SdlWindow& w, SDL_Surface* direct);
+    // Whether w's composed picture goes to the window system now (the first
+    // of this refresh of its monitor); a picture held back waits in
+    // w.pending for PresentPending.
+    bool HandOverNow(SdlWindow& w);
     bool CopyToSurface(SdlWindow& w, SDL_Surface* s, const Rect* parts, int n);
     void Activate(SdlWindow* w);
     // Fullscreen: where a window stands in the scene (layout pixels from the
@@ -154,6 +162,14 @@ private:
     std::vector<SdlWindow*> SceneOrder();
     void BlitScene(SdlWindow& w);
     void RepaintScene();
+    // The X server's scene picture as the picture w is composed on, when w
+    // is alone in the scene and wholly inside it (a game, the game-over
+    // wait): the playfield then lives there as it lives in a window's
+    // surface, and nothing is copied on its way to the server. Empty
+    // otherwise. LeaveScenePicture takes every window's pixels out of it
+    // before another window draws there or the picture goes.
+    Image ScenePictureView(SdlWindow& w);
+    void LeaveScenePicture();
 
     const ScreenScale& scale_;  // every layout pixel an S x S square on the screen
     TextRenderer& text_;

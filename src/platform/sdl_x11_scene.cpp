@@ -99,6 +99,9 @@ void X11Scene::Close() {
 
 void X11Scene::FreePicture() {
     Display* d = D(display_);
+    // The picture and pixmap first: a shared pixmap lives on the segment.
+    if (source_) XRenderFreePicture(d, source_);
+    if (pixmap_) XFreePixmap(d, pixmap_);
     if (auto* image = static_cast<XImage*>(image_)) {
         if (auto* seg = static_cast<XShmSegmentInfo*>(shm_)) {
             XShmDetach(d, seg);
@@ -109,9 +112,8 @@ void X11Scene::FreePicture() {
         }
         XDestroyImage(image);  // frees the pixels it was given with malloc
     }
-    if (source_) XRenderFreePicture(d, source_);
-    if (pixmap_) XFreePixmap(d, pixmap_);
     image_ = shm_ = nullptr;
+    sharedPixmap_ = false;
     pixels_ = nullptr;
     source_ = pixmap_ = 0;
     pending_ = false;
@@ -161,8 +163,17 @@ bool X11Scene::Fit(int w, int h, int k, int x, int y) {
     }
     pixels_ = reinterpret_cast<uint32_t*>(image->data);
     std::memset(pixels_, 0, static_cast<size_t>(w) * static_cast<size_t>(h) * 4);
-    pixmap_ = XCreatePixmap(d, window_, static_cast<unsigned>(w), static_cast<unsigned>(h),
-                            static_cast<unsigned>(a.depth));
+    // Where the server can draw from the shared pixels themselves, it does:
+    // no copy of them into a pixmap of its own on every hand-over.
+    int major = 0, minor = 0;
+    Bool sharedPixmaps = False;
+    sharedPixmap_ = shm_ && XShmQueryVersion(d, &major, &minor, &sharedPixmaps) && sharedPixmaps &&
+                    XShmPixmapFormat(d) == ZPixmap;
+    pixmap_ = sharedPixmap_ ? XShmCreatePixmap(d, window_, image->data, static_cast<XShmSegmentInfo*>(shm_),
+                                               static_cast<unsigned>(w), static_cast<unsigned>(h),
+                                               static_cast<unsigned>(a.depth))
+                            : XCreatePixmap(d, window_, static_cast<unsigned>(w), static_cast<unsigned>(h),
+                                            static_cast<unsigned>(a.depth));
     source_ = XRenderCreatePicture(d, pixmap_, XRenderFindVisualFormat(d, a.visual), 0, nullptr);
     // Every window pixel samples the scene pixel it lies in: 1/k in the
     // server's fixed point (16.16) is exact for 1, 2 and 4, and for 3 off by
@@ -180,7 +191,9 @@ void X11Scene::Show(Rect r) {
     if (r.Empty()) return;
     Display* d = D(display_);
     auto* image = static_cast<XImage*>(image_);
-    if (shm_)
+    if (sharedPixmap_) {
+        // The server reads the shared pixels as the request comes.
+    } else if (shm_)
         XShmPutImage(d, pixmap_, reinterpret_cast<GC>(gc_), image, r.X, r.Y, r.X, r.Y,
                      static_cast<unsigned>(r.W), static_cast<unsigned>(r.H), False);
     else

@@ -62,6 +62,7 @@ private:
     uint32_t* pixels_ = nullptr;
     int w_ = 0, h_ = 0, k_ = 1, x_ = 0, y_ = 0;
     bool pending_ = false;
+    bool sharedPixmap_ = false;  // the pixmap is the shared pixels themselves
 };
 
 }  // namespace platform

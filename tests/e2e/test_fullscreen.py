@@ -151,6 +151,13 @@ def play(screen):
         # Return: a game, the menu's place black.
         g.key("Return")
         wait_blue(g, screen.on_screen(10, 10, 80, 70), "the menu stayed in the game", at_most=0.0)
+        # The game plays in the scene: the playfield moves, in sharp blocks.
+        playfield = screen.on_screen(17, 17, 567, 343, GAME)
+        first = g.screenshot(*playfield).data
+        time.sleep(0.3)
+        if g.screenshot(*playfield).data == first:
+            raise E2EError("the playfield does not move in fullscreen")
+        expect_blocks(g, screen, screen.on_screen(17, 17, 300, 120, GAME))
 
         # F11: the game window, 719 x 377, and the game goes on.
         time.sleep(0.5)
