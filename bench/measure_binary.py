@@ -696,7 +696,8 @@ GAP_PHASES = [
     ("title1", "first title (after its first frame)"),
     ("start", "game start (last title frames, first game frames)"),
     ("game", "playing"),
-    ("back", "game over, then the title entered again"),
+    ("over", "game end and the game-over screen"),
+    ("back", "the title entered again (after Return on the game-over screen)"),
 ]
 
 
@@ -743,6 +744,7 @@ def frames_run(args, library, music):
                 if time.monotonic() > deadline:
                     raise MeasureError("the title did not come back after the game")
                 if over_shown(poller):
+                    marks.setdefault("return2", time.monotonic())
                     g.key("Return", hold=0.1)
                 else:
                     g.key("Escape", hold=0.1)
@@ -795,7 +797,10 @@ def frame_gaps(run):
         "title1": (p[1] if len(p) > 1 else m["exec"], m["return"]),
         "start": (m["return"] - 0.3, m["return"] + 1.0),
         "game": (m["return"] + 1.0, m["escape"]),
-        "back": (m["escape"], m["end"]),
+        # The game's end (the highscore saved to disk) and the game-over
+        # wait, then the title from the Return that leaves it.
+        "over": (m["escape"], m.get("return2", m["end"])),
+        "back": (m.get("return2", m["end"]) - 0.3, m["end"]),
     }
     out = {key: 1000.0 * longest_gap(p, a, b)[0] for key, (a, b) in cuts.items()}
     out["first_present_ms"] = 1000.0 * (p[0] - m["exec"]) if p else None
@@ -839,10 +844,15 @@ def frames(args):
             vals = [r["gaps"][key] for r in results[music]]
             cells.append("%.1f (%.1f-%.1f)" % (statistics.median(vals), min(vals), max(vals)))
         print("| %s | %s | %s |" % (label, cells[0], cells[1]))
-    worst = {music: max(max(r["gaps"][k] for k, _ in GAP_PHASES) for r in results[music]) for music in results}
+    def worst(music, keys):
+        return max(max(r["gaps"][k] for k in keys) for r in results[music])
+
+    goal = ("start", "back")  # the phases the goal names: game start, title entry
+    every = [k for k, _ in GAP_PHASES]
     print()
-    print("Worst single gap over all runs: music off %.1f ms, music on %.1f ms (goal: no gap over 25 ms "
-          "at title entry and game start)" % (worst["off"], worst["on"]))
+    print("Worst single gap at game start and title entry over all runs: music off %.1f ms, music on %.1f ms "
+          "(goal: none over 25 ms); in any phase: %.1f ms, %.1f ms"
+          % (worst("off", goal), worst("on", goal), worst("off", every), worst("on", every)))
     return results
 
 

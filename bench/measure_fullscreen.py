@@ -13,7 +13,9 @@ Every run, on each screen, starts each program on an X server of its own
       poller);
   (b) the CPU time of the game plus the X server over --seconds of play
       (Return starts a game; the playfield scrolls every pass), started with
-      --window and with --fullscreen, in percent of one core;
+      --window and with --fullscreen, in percent of one core; a start
+      whose ship was lost before the window ended (the still game-over
+      screen then stood for part of it) is made again;
   (c) another game beside it (Debian's starfighter, when installed): its
       exec to first fullscreen frame (started in fullscreen, as its F11
       leaves it for the next start), and the CPU time of it plus the X server
@@ -178,9 +180,47 @@ def ours(args, screen, fullscreen):
         cpu = cpu_over(s.pids(), args.seconds)
         if s.proc.poll() is not None:
             raise mb.MeasureError("kometrix exited with %s" % s.proc.returncode)
+        if not playfield_moves(s, fullscreen):
+            raise GameEnded("the game ended within the CPU window")
         return first, cpu
     finally:
         s.close()
+
+
+class GameEnded(mb.MeasureError):
+    """The ship was lost while the CPU time was taken: part of the window was
+    the still game-over screen, not play."""
+
+
+def playfield_moves(s, fullscreen):
+    """Whether the playfield still scrolls: a part of it looked at twice,
+    a tenth of a second apart."""
+    if fullscreen:
+        k = scale_for(s.w, s.h)
+        x, y = (s.w - SCENE_W * k) // 2 + 221 * k, (s.h - SCENE_H * k) // 2 + 208 * k
+        w, h = 300 * k, 150 * k
+    else:
+        window = s.window("^Kometrix$")
+        if not window:
+            return False
+        gx, gy, _, _ = harness.window_geometry(s.env, window)
+        x, y, w, h = gx + 117, gy + 117, 300, 150
+    before = s.poller.get_image(x, y, w, h)
+    time.sleep(0.1)
+    return s.poller.get_image(x, y, w, h) != before
+
+
+def ours_playing(args, screen, fullscreen, tries=3):
+    """ours(), started again (up to `tries` times) when the ship was lost
+    before the CPU window ended."""
+    for attempt in range(1, tries + 1):
+        try:
+            return ours(args, screen, fullscreen)
+        except GameEnded as e:
+            if attempt == tries:
+                raise
+            print("  (%s, %s: %s; started again)" % (screen, "fullscreen" if fullscreen else "windowed", e),
+                  flush=True)
 
 
 def peer(args, screen, mode):
@@ -372,8 +412,8 @@ def main():
             r = {"load": mb.load_average()}
             try:
                 # Back to back, so that every figure of a run sees the same load.
-                _, r["windowed"] = ours(args, screen, False)
-                r["first_ms"], r["fullscreen"] = ours(args, screen, True)
+                _, r["windowed"] = ours_playing(args, screen, False)
+                r["first_ms"], r["fullscreen"] = ours_playing(args, screen, True)
                 r["ratio"] = r["fullscreen"] / max(r["windowed"], 0.01)
                 if args.peer:
                     r["peer_first_ms"] = peer(args, screen, "first")

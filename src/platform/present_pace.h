@@ -8,13 +8,14 @@
 // hand-over point of the next refresh, so the screen is never more than one
 // refresh behind the game.
 //
-// The refreshes are counted on the steady clock in whole periods: a
-// hand-over is due once the clock has entered a later period than the one of
-// the last hand-over, and half a period has passed since it (two a
-// millisecond apart across a period's end would show one of them to
-// nobody). At level 1 the passes then go to the screen every second or
-// third pass, 60 a second on a 60 Hz monitor, as a compositor would take
-// them; a picture held back goes at the next hand-over point.
+// The hand-overs keep a beat of one refresh period, set by the first: the
+// next is due a period after the last one's beat, up to a quarter period
+// early, and never within half a period of the last. At level 1 the passes
+// then go every second or third pass, 60 a second on a 60 Hz monitor, as a
+// compositor would take them; pictures composed 60 times a second (the
+// title, the game-over wait, the pause) all go, however their waits
+// jitter; after a stretch without pictures the beat starts anew. A picture
+// held back goes at the next hand-over point.
 #pragma once
 
 #include <cstdint>
@@ -39,16 +40,21 @@ public:
     bool Due(int64_t nowNs, int refreshHz) const {
         if (last_ == kNever) return true;
         const int64_t period = PeriodNs(refreshHz);
-        return FloorDiv(nowNs, period) > FloorDiv(last_, period) && nowNs - last_ >= period / 2;
+        return nowNs >= next_ - period / 4 && nowNs - last_ >= period / 2;
     }
-    void HandedOver(int64_t nowNs) { last_ = nowNs; }
+    void HandedOver(int64_t nowNs, int refreshHz) {
+        const int64_t period = PeriodNs(refreshHz);
+        // On the beat, or a new beat from here when a period or more behind.
+        next_ = last_ == kNever || nowNs >= next_ + period ? nowNs + period : next_ + period;
+        last_ = nowNs;
+    }
     // The next picture goes at once (a window just shown).
     void Reset() { last_ = kNever; }
 
 private:
     static constexpr int64_t kNever = std::numeric_limits<int64_t>::min();
-    static int64_t FloorDiv(int64_t a, int64_t b) { return a >= 0 ? a / b : -((-a + b - 1) / b); }
     int64_t last_ = kNever;
+    int64_t next_ = 0;  // the beat: when the next hand-over is due
 };
 
 }  // namespace platform

@@ -310,7 +310,7 @@ bool SdlWindows::HandOverNow(SdlWindow& w) {
                             std::chrono::steady_clock::now().time_since_epoch())
                             .count();
     if (!w.pace.Due(now, hz)) return false;
-    w.pace.HandedOver(now);
+    w.pace.HandedOver(now, hz);
     return true;
 }
 

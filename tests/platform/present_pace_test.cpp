@@ -21,7 +21,7 @@ std::vector<int64_t> HandedOver(const std::vector<int64_t>& times, int hz) {
     std::vector<int64_t> out;
     for (int64_t t : times)
         if (pace.Due(t, hz)) {
-            pace.HandedOver(t);
+            pace.HandedOver(t, hz);
             out.push_back(t);
         }
     return out;
@@ -75,19 +75,32 @@ INSTANTIATE_TEST_SUITE_P(Table, PresentPaceRates,
 TEST(PresentPace, TheFirstPictureGoesAtOnceAndAgainAfterAReset) {
     PresentPace pace;
     EXPECT_TRUE(pace.Due(-5 * kMs, 60));  // whatever the clock reads
-    pace.HandedOver(100 * kMs);
+    pace.HandedOver(100 * kMs, 60);
     EXPECT_FALSE(pace.Due(100 * kMs + 1, 60));
     pace.Reset();
     EXPECT_TRUE(pace.Due(100 * kMs + 1, 60));
 }
 
-TEST(PresentPace, NeverTwoCloseTogetherAndAHeldPictureGoesWithTheNextRefresh) {
-    // Periods of 60 Hz: [0, 16.67), [16.67, 33.33), [33.33, 50) ms ...
-    // 16.5 goes (the first of its period); 17 and 24 are in the next period
-    // but less than half a period later: held, and 30 goes. 34 is the next
-    // period's first, 4 ms after 30: held; 45 goes.
-    const std::vector<int64_t> times{16'500'000, 17 * kMs, 24 * kMs, 30 * kMs, 34 * kMs, 45 * kMs};
-    EXPECT_EQ(HandedOver(times, 60), (std::vector<int64_t>{16'500'000, 30 * kMs, 45 * kMs}));
+TEST(PresentPace, SixtyASecondAllGoHoweverTheirWaitsJitter) {
+    // The title and the game-over wait: a picture every 60th of a second,
+    // each up to 4 ms late (a wait never ends early), the first the latest.
+    std::vector<int64_t> waits;
+    for (int i = 0; i < 120; ++i) waits.push_back(i * 16'666'667 + (i == 0 ? 4 * kMs : (i * 7 % 5) * kMs));
+    EXPECT_EQ(HandedOver(waits, 60), waits);
+}
+
+TEST(PresentPace, NeverTwoCloseTogetherAndTheBeatStartsAnewAfterAPause) {
+    // 0 goes (the beat: 16.67, 33.33 ...); 10 is early for 16.67 (due from
+    // 12.5): held; 13 goes. 53 is more than a period behind its beat
+    // (33.33): it goes and starts a new beat, 69.67, due from 65.5: 60 is
+    // held, 66 goes.
+    EXPECT_EQ(HandedOver({0, 10 * kMs, 13 * kMs, 53 * kMs, 60 * kMs, 66 * kMs}, 60),
+              (std::vector<int64_t>{0, 13 * kMs, 53 * kMs, 66 * kMs}));
+    // 30 is late for its beat (16.67) but within a period: the beat goes on
+    // (33.33, due from 29.17), yet 31 follows too closely and is held; 39
+    // goes.
+    EXPECT_EQ(HandedOver({0, 30 * kMs, 31 * kMs, 39 * kMs}, 60),
+              (std::vector<int64_t>{0, 30 * kMs, 39 * kMs}));
 }
 
 }  // namespace
