@@ -152,12 +152,10 @@ void SdlWindows::RefitScene() {
                          "right and at the bottom\n",
                          w, h, scene_.Width, scene_.Height);
     }
-    if (server_.IsOpen() &&
-        !server_.Fits(scene_.Width, scene_.Height, scene_.Scale, scene_.OffsetX, scene_.OffsetY))
-        LeaveScenePicture();  // the picture is made anew
-    if (server_.IsOpen() &&
-        !server_.Fits(scene_.Width, scene_.Height, scene_.Scale, scene_.OffsetX, scene_.OffsetY) &&
-        !server_.Fit(scene_.Width, scene_.Height, scene_.Scale, scene_.OffsetX, scene_.OffsetY)) {
+    const bool anew = server_.IsOpen() && !server_.Fits(scene_.Width, scene_.Height, scene_.Scale,
+                                                        scene_.OffsetX, scene_.OffsetY);
+    if (anew) LeaveScenePicture();  // the picture is made anew
+    if (anew && !server_.Fit(scene_.Width, scene_.Height, scene_.Scale, scene_.OffsetX, scene_.OffsetY)) {
         ReportOnce(reportedServerScene_, "the X server does not enlarge the game: enlarging it here");
         RefitScene();  // on the window's surface
         return;
