@@ -15,13 +15,20 @@ WITH_FULLSCREEN = ["sh", "-c", 'exec "$0" --fullscreen']
 
 
 def wait_game_window_size(g, size):
-    deadline = time.time() + 5
+    # As long as the harness waits for any window: a start on a machine busy
+    # with the sanitizer builds beside the tests may take more than 5 s.
+    deadline = time.time() + 10
     while True:
         window = harness.visible_window(g.env, "^Kometrix$")
         if window and g.geometry(window)[2:] == size:
             return window
         if time.time() > deadline:
-            raise E2EError("no game window of %s: %r" % (size, (g.geometry(window) if window else None,)))
+            state = "running" if g.proc.poll() is None else "exited with %s" % g.proc.returncode
+            g.stderr_file.flush()
+            with open(g.stderr_path) as f:
+                said = f.read().strip()
+            raise E2EError("no game window of %s: %r; the game %s; stderr: %r"
+                           % (size, (g.geometry(window) if window else None,), state, said[-500:]))
         time.sleep(0.05)
 
 
