@@ -1,12 +1,10 @@
-// How often a window's picture goes to the window system: at most once in
+// How often a window's picture goes to the window system: about once in
 // every refresh of the monitor it is on. The game passes faster than a
 // monitor shows (about 130 passes a second at level 1, against 60
 // refreshes); every pass still composes its picture, but one that the
 // monitor would never show is not handed over — the window system would
 // copy it (in fullscreen: enlarge it) only to have the next one replace it
-// before the screen is lit again. A picture held back goes at the first
-// hand-over point of the next refresh, so the screen is never more than one
-// refresh behind the game.
+// before the screen is lit again.
 //
 // The hand-overs keep a beat of one refresh period, set by the first: the
 // next is due a period after the last one's beat, up to a quarter period

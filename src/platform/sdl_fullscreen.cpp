@@ -216,8 +216,8 @@ void SdlWindows::RepaintScene() {
 
 Image SdlWindows::ScenePictureView(SdlWindow& w) {
     if (!one_ || !server_.IsOpen() || !w.shown) return {};
-    const std::vector<SdlWindow*> order = SceneOrder();
-    if (order.size() != 1 || order.front() != &w) return {};
+    for (const auto& o : windows_)
+        if (o->shown && o.get() != &w) return {};
     const Rect place = ScenePlace(w);
     const int x = place.X - scene_.OriginX, y = place.Y - scene_.OriginY;
     if (x < 0 || y < 0 || x + place.W > server_.Width() || y + place.H > server_.Height()) return {};
@@ -233,13 +233,15 @@ Image SdlWindows::ScenePictureView(SdlWindow& w) {
 }
 
 void SdlWindows::LeaveScenePicture() {
-    for (auto& w : windows_) {
-        if (!w->inScene) continue;
-        w->lent.ReleaseAll();
-        w->inScene = false;
-        w->back = Image();
-        w->form->InvalidateAll();
-    }
+    for (auto& w : windows_) LeaveScenePicture(*w);
+}
+
+void SdlWindows::LeaveScenePicture(SdlWindow& w) {
+    if (!w.inScene) return;
+    w.lent.ReleaseAll();
+    w.inScene = false;
+    w.back = Image();
+    w.form->InvalidateAll();
 }
 
 namespace {

@@ -273,12 +273,7 @@ void SdlWindows::Present(SdlWindow& w) {
             BlitScene(w);
         return;
     }
-    if (w.inScene) {
-        // Composed aside from now on.
-        w.lent.ReleaseAll();
-        w.inScene = false;
-        w.back = Image();
-    }
+    LeaveScenePicture(w);  // composed aside from now on
     SDL_Surface* surface = nullptr;
     if (Image view = SurfaceView(w, surface); !view.Empty()) {
         w.lent.Settle(*w.form, view);

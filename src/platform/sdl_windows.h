@@ -147,9 +147,9 @@ private:
     static int SDLCALL WatchSizes(void* self, SDL_Event* event);
     Image SurfaceView(SdlWindow& w, SDL_Surface*& surface);
     void Blit(SdlWindow& w, SDL_Surface* direct);
-    // Whether w's composed picture goes to the window system now (the first
-    // of this refresh of its monitor); a picture held back waits in
-    // w.pending for PresentPending.
+    // Whether w's composed picture goes to the window system now, on the
+    // beat of its monitor's refresh (PresentPace); a picture held back waits
+    // in w.pending for PresentPending.
     bool HandOverNow(SdlWindow& w);
     bool CopyToSurface(SdlWindow& w, SDL_Surface* s, const Rect* parts, int n);
     void Activate(SdlWindow* w);
@@ -170,6 +170,7 @@ private:
     // before another window draws there or the picture goes.
     Image ScenePictureView(SdlWindow& w);
     void LeaveScenePicture();
+    static void LeaveScenePicture(SdlWindow& w);
 
     const ScreenScale& scale_;  // every layout pixel an S x S square on the screen
     TextRenderer& text_;

@@ -191,12 +191,11 @@ void X11Scene::Show(Rect r) {
     if (r.Empty()) return;
     Display* d = D(display_);
     auto* image = static_cast<XImage*>(image_);
-    if (sharedPixmap_) {
-        // The server reads the shared pixels as the request comes.
-    } else if (shm_)
+    // A shared pixmap is the pixels themselves; any other pixmap gets a copy.
+    if (!sharedPixmap_ && shm_)
         XShmPutImage(d, pixmap_, reinterpret_cast<GC>(gc_), image, r.X, r.Y, r.X, r.Y,
                      static_cast<unsigned>(r.W), static_cast<unsigned>(r.H), False);
-    else
+    else if (!sharedPixmap_)
         XPutImage(d, pixmap_, reinterpret_cast<GC>(gc_), image, r.X, r.Y, r.X, r.Y,
                   static_cast<unsigned>(r.W), static_cast<unsigned>(r.H));
     XRenderComposite(d, PictOpSrc, source_, None, target_, r.X * k_, r.Y * k_, 0, 0, x_ + r.X * k_,
