@@ -205,7 +205,7 @@ void BM_FullPassQuietOnScreen(benchmark::State& state) {
 }
 BENCHMARK(BM_FullPassQuietOnScreen)->ArgName("scale")->Arg(1)->Arg(2)->Unit(benchmark::kMicrosecond);
 
-// The enlargement alone: the playfield's picture at scale 1 and 2.
+// The enlargement alone: the playfield's picture at scale 1 to 4.
 void BM_ScalePlayfield(benchmark::State& state) {
     const int s = static_cast<int>(state.range(0));
     platform::Image from(game::kScreenWidth, game::kScreenHeight, 0x123456);
@@ -219,6 +219,6 @@ void BM_ScalePlayfield(benchmark::State& state) {
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) *
                             static_cast<int64_t>(PlayfieldBytes()) * s * s);
 }
-BENCHMARK(BM_ScalePlayfield)->ArgName("scale")->Arg(1)->Arg(2);
+BENCHMARK(BM_ScalePlayfield)->ArgName("scale")->DenseRange(1, 4);
 
 }  // namespace

@@ -67,6 +67,23 @@ void DoubleRow(const uint32_t* __restrict from, int w, uint32_t* __restrict to) 
     for (; x < w; ++x) to[2 * x] = to[2 * x + 1] = from[x];
 }
 
+// One row, each pixel four times side by side.
+void QuadrupleRow(const uint32_t* __restrict from, int w, uint32_t* __restrict to) {
+    int x = 0;
+#if defined(__SSE2__)
+    // Four pixels in, sixteen out.
+    for (; x + 4 <= w; x += 4) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + x));
+        auto* out = reinterpret_cast<__m128i*>(to + 4 * x);
+        _mm_storeu_si128(out, _mm_shuffle_epi32(v, 0x00));
+        _mm_storeu_si128(out + 1, _mm_shuffle_epi32(v, 0x55));
+        _mm_storeu_si128(out + 2, _mm_shuffle_epi32(v, 0xAA));
+        _mm_storeu_si128(out + 3, _mm_shuffle_epi32(v, 0xFF));
+    }
+#endif
+    for (; x < w; ++x) std::fill_n(to + 4 * x, 4, from[x]);
+}
+
 }  // namespace
 
 void ScaleBlock(const uint32_t* src, std::ptrdiff_t srcPitch, int w, int h, int s, uint32_t* dst,
@@ -78,18 +95,16 @@ void ScaleBlock(const uint32_t* src, std::ptrdiff_t srcPitch, int w, int h, int 
         uint32_t* first = dst + static_cast<std::ptrdiff_t>(y) * s * dstPitch;
         switch (s) {
             case 1: std::memcpy(first, from, rowBytes); break;
-            case 2:
-                DoubleRow(from, w, first);
-                DoubleRow(from, w, first + dstPitch);
-                break;
+            case 2: DoubleRow(from, w, first); break;
+            case 4: QuadrupleRow(from, w, first); break;
             default:
-                // The first screen row of this layout row, each pixel s
-                // times, and the other s - 1 rows copies of it.
                 for (int x = 0; x < w; ++x)
                     std::fill_n(first + static_cast<std::ptrdiff_t>(x) * s, s, from[x]);
-                for (int k = 1; k < s; ++k) std::memcpy(first + k * dstPitch, first, rowBytes);
                 break;
         }
+        // The first screen row of this layout row done, the other s - 1
+        // rows are copies of it.
+        for (int k = 1; k < s; ++k) std::memcpy(first + k * dstPitch, first, rowBytes);
     }
 }
 

@@ -267,7 +267,7 @@ class Game:
 
     def __init__(self, highscore=None, sound=True, audio_driver="disk", extra_env=None,
                  binary=None, screen="1280x1024", dpi=None, resources=None, display_env=None, wm=None,
-                 resizable=False, input_env=None, window_shots=False):
+                 resizable=False, input_env=None, window_shots=False, server_args=()):
         """display_env, when given, is the display to play on (a
         compositor's DISPLAY or WAYLAND_DISPLAY, made elsewhere) instead of
         an Xvfb of the game's own. wm names the window manager where it is
@@ -277,11 +277,13 @@ class Game:
         clicks and eyes are on (the X server a compositor shows its output
         in), where it is not the game's. window_shots: the screen is read
         from each window's own contents, composed in their stacking order
-        (an Xwayland root shows nothing)."""
-        self.xvfb_args = (screen, dpi, resources)
+        (an Xwayland root shows nothing). server_args are more arguments
+        for the game's own X server (for instance one of its extensions
+        turned off)."""
+        self.xvfb_args = (screen, dpi, resources, tuple(server_args))
         self.host = Xvfb(screen=screen, wm="") if resizable and not display_env else None
         self.xvfb = None if display_env else Xvfb(screen=screen, dpi=dpi, resources=resources, wm=wm,
-                                                  host=self.host)
+                                                  host=self.host, extra_args=server_args)
         self.wm = None if display_env else (wm if wm is not None else window_manager())
         self.folder = tempfile.mkdtemp(prefix="kometrix e2e ")
         src = build_dir()
@@ -342,7 +344,7 @@ class Game:
                 self.stderr_file.close()
                 self.xvfb.stop()
                 self.xvfb = Xvfb(screen=self.xvfb_args[0], dpi=self.xvfb_args[1], resources=self.xvfb_args[2],
-                                 wm=self.wm or "", host=self.host)
+                                 wm=self.wm or "", host=self.host, extra_args=self.xvfb_args[3])
                 self.env["DISPLAY"] = self.xvfb.display
         self.check_managed()
         return self

@@ -23,8 +23,10 @@ class Screen:
     """One row of the table: the monitor, how the game goes fullscreen on
     it, and where the scene lands there."""
 
-    def __init__(self, size, scale, start):
+    def __init__(self, size, scale, start, server_args=(), note=""):
         self.size = size
+        self.server_args = server_args
+        self.note = note
         self.W, self.H = (int(v) for v in size.split("x"))
         self.S = scale
         self.start = start  # "F11" on the title, or "--fullscreen" at exec
@@ -32,7 +34,7 @@ class Screen:
         self.OX, self.OY = (self.W - SCENE_W * scale) // 2, (self.H - SCENE_H * scale) // 2
 
     def __str__(self):
-        return "%s (scale %d, %s)" % (self.size, self.S, self.start)
+        return "%s (scale %d, %s%s)" % (self.size, self.S, self.start, self.note)
 
     def on_screen(self, x, y, w=1, h=1, form=(-104, -91)):
         """A rectangle of a form's pixels (the main menu's by default; the
@@ -51,6 +53,9 @@ SCREENS = [
     # every window pixel must still take the scene pixel it lies in.
     Screen("2560x1440", 3, "F11"),
     Screen("3840x2160", 4, "--fullscreen"),
+    # A server that shares no memory with the game (a display on another
+    # machine): the server enlarges the scene itself.
+    Screen("1920x1080", 2, "F11", server_args=("-extension", "MIT-SHM"), note=", no shared memory"),
 ]
 
 
@@ -106,11 +111,12 @@ def shot(g, screen, name):
     """The whole screen as a picture, where KOMETRIX_SHOTS names a folder."""
     folder = os.environ.get("KOMETRIX_SHOTS")
     if folder:
-        g.save_screenshot(os.path.join(folder, "fullscreen-%s-%s.png" % (screen.size, name)))
+        g.save_screenshot(os.path.join(folder, "fullscreen-%s%s-%s.png" % (
+            screen.size, "-noshm" if screen.server_args else "", name)))
 
 
 def play(screen):
-    with harness.Game(screen=screen.size) as g:
+    with harness.Game(screen=screen.size, server_args=screen.server_args) as g:
         if screen.start == "F11":
             g.start()
             g.wait_window("^Hauptmenue$")

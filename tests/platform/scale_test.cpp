@@ -173,12 +173,14 @@ TEST(ScreenScale, TheWholeDisplayStaysTheWholeDisplay) {
 }
 
 TEST(ScaleBlock, EveryPixelBecomesASquareOfItsColourAndNothingElseIsTouched) {
-    // A 3 x 2 block out of a wider picture (pitch 5), every pixel different.
-    const int srcPitch = 5;
+    // A 7 x 2 block out of a wider picture (pitch 9), every pixel different:
+    // seven columns are one run of the four-pixel steps and three single
+    // pixels after it.
+    const int srcPitch = 9;
     std::vector<uint32_t> src(static_cast<size_t>(srcPitch) * 3);
     for (size_t i = 0; i < src.size(); ++i) src[i] = 0x100000u + static_cast<uint32_t>(i) * 0x010203u;
     const uint32_t* block = src.data() + srcPitch + 1;  // from (1, 1)
-    const int w = 3, h = 2;
+    const int w = 7, h = 2;
     constexpr uint32_t kGuard = 0xABCDEF;
     for (int s = 1; s <= platform::kMaxScale; ++s) {
         // The target is wider and taller than the result, with a margin.
