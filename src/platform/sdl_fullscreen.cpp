@@ -95,7 +95,7 @@ void SdlWindows::OpenScene(bool fullscreen) {
     // into the window's surface.
     server_.Open(one);
     fullscreen_ = fullscreen;
-    SDL_ShowWindow(one_);
+    ShowSdlWindow(one_);
     SDL_RaiseWindow(one_);
     SDL_SetWindowInputFocus(one_);
     RefitScene();
@@ -114,7 +114,7 @@ void SdlWindows::CloseScene() {
         w->back = Image();
         w->form->InvalidateAll();
         if (!w->sdl) continue;
-        SDL_ShowWindow(w->sdl);
+        ShowSdlWindow(w->sdl);
         SDL_SetWindowPosition(w->sdl, w->x, w->y);
         w->pending.Add(w->Whole());
         Present(*w);

@@ -172,7 +172,7 @@ bool SdlWindows::Move(SdlWindow& w) {
     // more: a menu that moves while shown is shown again, at its new place.
     if (menusUnmanaged_ == 1 && !w.main && w.shown && w.sdl && !one_) {
         SDL_HideWindow(w.sdl);
-        SDL_ShowWindow(w.sdl);
+        ShowSdlWindow(w.sdl);
         w.pending.Add(w.Whole());
         ApplyFocus();
     }
@@ -193,10 +193,18 @@ void SdlWindows::Moved(SdlWindow& w, int x, int y) {
     w.form->Top = static_cast<float>(scale_.TwipsFromScreen(y));
 }
 
+void SdlWindows::ShowSdlWindow(SDL_Window* window) {
+    if (ShowWindow(window) || reportedUnshown_) return;
+    reportedUnshown_ = true;
+    std::fprintf(stderr,
+                 "kometrix: the window manager has not shown a window of the game within %d s; going on\n",
+                 static_cast<int>(kShowWaitMs / 1000));
+}
+
 void SdlWindows::Reveal(SdlWindow& w) {
     w.shown = true;
     if (w.sdl && !one_) {
-        SDL_ShowWindow(w.sdl);
+        ShowSdlWindow(w.sdl);
         if (w.parentPending && !windows_.empty() && windows_.front()->shown) {
             w.parentPending = false;
             if (SDL_SetWindowModalFor(w.sdl, windows_.front()->sdl) != 0)

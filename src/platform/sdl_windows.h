@@ -151,6 +151,9 @@ private:
     // beat of its monitor's refresh (PresentPace); a picture held back waits
     // in w.pending for PresentPending.
     bool HandOverNow(SdlWindow& w);
+    // Shows a window of SDL's; one line on stderr the first time a window
+    // manager leaves one unshown (platform::ShowWindow).
+    void ShowSdlWindow(SDL_Window* window);
     bool CopyToSurface(SdlWindow& w, SDL_Surface* s, const Rect* parts, int n);
     void Activate(SdlWindow* w);
     // Fullscreen: where a window stands in the scene (layout pixels from the
@@ -188,7 +191,7 @@ private:
     bool reportedClipped_ = false, reportedServerScene_ = false;
     bool watching_ = false;
     bool reportedSurface_ = false, reportedUpdate_ = false, reportedDisplay_ = false;
-    bool reportedTransient_ = false, reportedUnmanaged_ = false;
+    bool reportedTransient_ = false, reportedUnmanaged_ = false, reportedUnshown_ = false;
     // Whether the menus are kept out of the window manager: -1 not asked yet.
     int menusUnmanaged_ = -1;
 };

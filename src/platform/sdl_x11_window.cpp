@@ -76,24 +76,50 @@ bool X11WindowPlace(SDL_Window* window, int* x, int* y) {
 
 namespace {
 
-// The name the running window manager gives itself on its check window
-// (_NET_SUPPORTING_WM_CHECK, _NET_WM_NAME); empty without one.
-std::string ManagerName(Display* d) {
+// The check window a window manager names on the root
+// (_NET_SUPPORTING_WM_CHECK); 0 without one. The name stays on the root when
+// its manager quits: the window itself is then gone.
+::Window ManagerCheckWindow(Display* d) {
     const Atom check = XInternAtom(d, "_NET_SUPPORTING_WM_CHECK", False);
+    ::Window wm = 0;
+    Atom type = 0;
+    int format = 0;
+    unsigned long n = 0, after = 0;
+    unsigned char* data = nullptr;
+    if (XGetWindowProperty(d, DefaultRootWindow(d), check, 0, 1, False, XA_WINDOW, &type, &format, &n, &after,
+                           &data) == Success &&
+        data && type == XA_WINDOW && format == 32 && n == 1)
+        wm = *reinterpret_cast<const ::Window*>(data);
+    if (data) XFree(data);
+    return wm;
+}
+
+// The running window manager's check window; 0 when none runs (or one that
+// names none).
+::Window LiveManager(Display* d) {
+    const ::Window wm = ManagerCheckWindow(d);
+    if (wm == 0) return 0;
+    // A window that is gone is an error, not a reason to end the program.
+    XSync(d, False);
+    XErrorHandler old = XSetErrorHandler([](Display*, XErrorEvent*) { return 0; });
+    XWindowAttributes a;
+    const bool there = XGetWindowAttributes(d, wm, &a) != 0;
+    XSync(d, False);
+    XSetErrorHandler(old);
+    return there ? wm : 0;
+}
+
+bool IsMapped(Display* d, ::Window xw) {
+    XWindowAttributes a;
+    return XGetWindowAttributes(d, xw, &a) != 0 && a.map_state != IsUnmapped;
+}
+
+// The name the running window manager gives itself on its check window
+// (_NET_WM_NAME); empty without one.
+std::string ManagerName(Display* d) {
     const Atom name = XInternAtom(d, "_NET_WM_NAME", False);
     const Atom utf8 = XInternAtom(d, "UTF8_STRING", False);
-    ::Window wm = 0;
-    {
-        Atom type = 0;
-        int format = 0;
-        unsigned long n = 0, after = 0;
-        unsigned char* data = nullptr;
-        if (XGetWindowProperty(d, DefaultRootWindow(d), check, 0, 1, False, XA_WINDOW, &type, &format, &n,
-                               &after, &data) == Success &&
-            data && type == XA_WINDOW && format == 32 && n == 1)
-            wm = *reinterpret_cast<const ::Window*>(data);
-        if (data) XFree(data);
-    }
+    const ::Window wm = ManagerCheckWindow(d);
     if (wm == 0) return {};
     Atom type = 0;
     int format = 0;
@@ -114,6 +140,39 @@ std::string ManagerName(Display* d) {
 
 }  // namespace
 
+bool ShowWindow(SDL_Window* window) {
+    Display* d = nullptr;
+    ::Window xw = 0;
+    if (!X11Of(window, &d, &xw) || (SDL_GetWindowFlags(window) & SDL_WINDOW_SHOWN) != 0) {
+        SDL_ShowWindow(window);
+        return true;
+    }
+    // Mapped and raised, as SDL maps it; a window manager maps it in a few
+    // milliseconds.
+    ::Window asked = LiveManager(d);
+    XMapRaised(d, xw);
+    const Uint64 start = SDL_GetTicks64();
+    Uint64 lookedAtManager = start;
+    while (!IsMapped(d, xw)) {
+        const Uint64 now = SDL_GetTicks64();
+        if (now - start >= kShowWaitMs) return false;
+        if (now - lookedAtManager >= 20) {
+            lookedAtManager = now;
+            // The manager that got the request quit (or another replaced
+            // it) before it answered: the request went with it. Asked
+            // again, the server maps the window, or the next manager does.
+            if (const ::Window live = LiveManager(d); live != asked) {
+                asked = live;
+                XMapRaised(d, xw);
+            }
+        }
+        SDL_Delay(1);
+    }
+    // Mapped: SDL records the window as shown and does not wait.
+    SDL_ShowWindow(window);
+    return true;
+}
+
 bool X11ManagerMisplacesTransients(SDL_Window* window) {
     Display* d = nullptr;
     ::Window xw = 0;
@@ -133,6 +192,10 @@ bool X11Unmanage(SDL_Window* window) {
 
 #else
 
+bool ShowWindow(SDL_Window* window) {
+    SDL_ShowWindow(window);
+    return true;
+}
 void MarkX11Dialog(SDL_Window*) {}
 bool MarkX11Fullscreen(SDL_Window*) { return false; }
 bool X11WindowPlace(SDL_Window*, int*, int*) { return false; }

@@ -6,6 +6,21 @@
 
 namespace platform {
 
+// How long ShowWindow waits for a window manager to show a window.
+constexpr Uint64 kShowWaitMs = 5000;
+
+// SDL_ShowWindow without its wait that can have no end. On X11 SDL maps a
+// window and then waits, without a limit, for the server to report it
+// mapped: when the window manager that got the request quits or is
+// replaced before it answers, the report never comes and the game hangs
+// before its first frame. Here the window is mapped and watched; when the
+// manager asked is gone, it is asked for again (the server maps it, or the
+// next manager does), and SDL gets a window that is mapped already. False
+// when no manager has shown it within kShowWaitMs: the game goes on, and
+// SDL takes the window as shown when the report comes with its events.
+// Elsewhere than on X11 it is SDL_ShowWindow.
+bool ShowWindow(SDL_Window* window);
+
 // Gives a window that is not mapped yet the dialog type
 // (_NET_WM_WINDOW_TYPE_DIALOG) and the time of the player's latest press
 // (_NET_WM_USER_TIME); nothing elsewhere than on X11.
