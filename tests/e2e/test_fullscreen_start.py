@@ -27,8 +27,11 @@ def wait_game_window_size(g, size):
             g.stderr_file.flush()
             with open(g.stderr_path) as f:
                 said = f.read().strip()
-            raise E2EError("no game window of %s: %r; the game %s; stderr: %r"
-                           % (size, (g.geometry(window) if window else None,), state, said[-500:]))
+            manager = g.xvfb.wm_proc if g.xvfb else None
+            manager = ("; the window manager %s" % ("running" if manager.poll() is None else
+                                                    "exited with %s" % manager.returncode)) if manager else ""
+            raise E2EError("no game window of %s: %r; the game %s%s; stderr: %r"
+                           % (size, (g.geometry(window) if window else None,), state, manager, said[-500:]))
         time.sleep(0.05)
 
 
