@@ -94,19 +94,26 @@ namespace {
     return wm;
 }
 
+// Runs ask(), which questions a window manager's check window: one that is
+// gone (a manager that just quit) is an error, not a reason to end the
+// program. Errors of earlier requests still go to the handler before.
+template <class Ask>
+auto IgnoringErrors(Display* d, Ask ask) {
+    XSync(d, False);
+    XErrorHandler old = XSetErrorHandler([](Display*, XErrorEvent*) { return 0; });
+    auto answer = ask();
+    XSync(d, False);
+    XSetErrorHandler(old);
+    return answer;
+}
+
 // The running window manager's check window; 0 when none runs (or one that
 // names none).
 ::Window LiveManager(Display* d) {
     const ::Window wm = ManagerCheckWindow(d);
     if (wm == 0) return 0;
-    // A window that is gone is an error, not a reason to end the program.
-    XSync(d, False);
-    XErrorHandler old = XSetErrorHandler([](Display*, XErrorEvent*) { return 0; });
     XWindowAttributes a;
-    const bool there = XGetWindowAttributes(d, wm, &a) != 0;
-    XSync(d, False);
-    XSetErrorHandler(old);
-    return there ? wm : 0;
+    return IgnoringErrors(d, [&] { return XGetWindowAttributes(d, wm, &a) != 0; }) ? wm : 0;
 }
 
 bool IsMapped(Display* d, ::Window xw) {
@@ -121,21 +128,19 @@ std::string ManagerName(Display* d) {
     const Atom utf8 = XInternAtom(d, "UTF8_STRING", False);
     const ::Window wm = ManagerCheckWindow(d);
     if (wm == 0) return {};
-    Atom type = 0;
-    int format = 0;
-    unsigned long n = 0, after = 0;
-    unsigned char* data = nullptr;
-    std::string result;
-    // A check window that is gone (a manager that just quit) is an error,
-    // not a reason to end the program.
-    XErrorHandler old = XSetErrorHandler([](Display*, XErrorEvent*) { return 0; });
-    if (XGetWindowProperty(d, wm, name, 0, 64, False, utf8, &type, &format, &n, &after, &data) == Success &&
-        data && format == 8)
-        result.assign(reinterpret_cast<const char*>(data), n);
-    if (data) XFree(data);
-    XSync(d, False);
-    XSetErrorHandler(old);
-    return result;
+    return IgnoringErrors(d, [&] {
+        Atom type = 0;
+        int format = 0;
+        unsigned long n = 0, after = 0;
+        unsigned char* data = nullptr;
+        std::string result;
+        if (XGetWindowProperty(d, wm, name, 0, 64, False, utf8, &type, &format, &n, &after, &data) ==
+                Success &&
+            data && format == 8)
+            result.assign(reinterpret_cast<const char*>(data), n);
+        if (data) XFree(data);
+        return result;
+    });
 }
 
 }  // namespace
@@ -148,8 +153,10 @@ bool ShowWindow(SDL_Window* window) {
         return true;
     }
     // Mapped and raised, as SDL maps it; a window manager maps it in a few
-    // milliseconds.
-    ::Window asked = LiveManager(d);
+    // milliseconds. Whether the manager asked still runs is looked at only
+    // when it takes longer (a name left behind by one that quit earlier
+    // counts as asked, and is found gone then).
+    ::Window asked = ManagerCheckWindow(d);
     XMapRaised(d, xw);
     const Uint64 start = SDL_GetTicks64();
     Uint64 lookedAtManager = start;

@@ -24,9 +24,7 @@ def wait_game_window_size(g, size):
             return window
         if time.time() > deadline:
             state = "running" if g.proc.poll() is None else "exited with %s" % g.proc.returncode
-            g.stderr_file.flush()
-            with open(g.stderr_path) as f:
-                said = f.read().strip()
+            said = g.stderr().strip()
             manager = g.xvfb.wm_proc if g.xvfb else None
             manager = ("; the window manager %s" % ("running" if manager.poll() is None else
                                                     "exited with %s" % manager.returncode)) if manager else ""

@@ -22,14 +22,31 @@ def visible_size(g, name):
     return g.geometry(window)[2:] if window else None
 
 
+def start_with_manager_stopped(g, args):
+    """Stops openbox and starts the game; the stopped manager."""
+    manager = g.xvfb.wm_proc
+    os.killpg(manager.pid, signal.SIGSTOP)
+    g.stderr_path = os.path.join(g.folder, "stderr.txt")
+    g.stderr_file = open(g.stderr_path, "w")
+    g.proc = subprocess.Popen([g.binary, *args], env=g.env, stdin=subprocess.DEVNULL,
+                              stdout=subprocess.DEVNULL, stderr=g.stderr_file)
+    return manager
+
+
+def leave(g):
+    """The game is there to play: Escape brings the farewell box, Escape on
+    it ends the program."""
+    time.sleep(0.5)
+    g.key("Escape")
+    time.sleep(0.5)
+    g.key("Escape")
+    if g.wait_exit(10) != 0:
+        raise E2EError("exit status %d: %s" % (g.proc.returncode, g.stderr()))
+
+
 def play(args, size):
     with harness.Game(screen="1920x1080", wm="openbox") as g:
-        manager = g.xvfb.wm_proc
-        os.killpg(manager.pid, signal.SIGSTOP)
-        g.stderr_path = os.path.join(g.folder, "stderr.txt")
-        g.stderr_file = open(g.stderr_path, "w")
-        g.proc = subprocess.Popen([g.binary, *args], env=g.env, stdin=subprocess.DEVNULL,
-                                  stdout=subprocess.DEVNULL, stderr=g.stderr_file)
+        manager = start_with_manager_stopped(g, args)
         time.sleep(0.5)
         # The set-up holds: the stopped manager has not shown the window.
         if visible_size(g, "^Kometrix$") is not None:
@@ -45,14 +62,7 @@ def play(args, size):
             time.sleep(0.05)
         if args != ["--fullscreen"]:
             g.wait_window("^Hauptmenue$")
-        # The game is there to play: Escape brings the farewell box, Escape
-        # on it ends the program.
-        time.sleep(0.5)
-        g.key("Escape")
-        time.sleep(0.5)
-        g.key("Escape")
-        if g.wait_exit(10) != 0:
-            raise E2EError("exit status %d: %s" % (g.proc.returncode, g.stderr()))
+        leave(g)
         if "window manager" in g.stderr():
             raise E2EError("a line about the window manager, though it was only gone: %r" % g.stderr())
 
@@ -61,12 +71,7 @@ def stalled():
     """A manager that stops answering for longer than the game waits: one
     line, the game goes on, and its windows come when the manager does."""
     with harness.Game(screen="1920x1080", wm="openbox") as g:
-        manager = g.xvfb.wm_proc
-        os.killpg(manager.pid, signal.SIGSTOP)
-        g.stderr_path = os.path.join(g.folder, "stderr.txt")
-        g.stderr_file = open(g.stderr_path, "w")
-        g.proc = subprocess.Popen([g.binary], env=g.env, stdin=subprocess.DEVNULL,
-                                  stdout=subprocess.DEVNULL, stderr=g.stderr_file)
+        manager = start_with_manager_stopped(g, [])
         deadline = time.time() + 15
         while "window manager" not in g.stderr():
             if time.time() > deadline or g.proc.poll() is not None:
@@ -79,12 +84,7 @@ def stalled():
         os.killpg(manager.pid, signal.SIGCONT)
         g.game_window = g.wait_window("^Kometrix$")
         g.wait_window("^Hauptmenue$")
-        time.sleep(0.5)
-        g.key("Escape")
-        time.sleep(0.5)
-        g.key("Escape")
-        if g.wait_exit(10) != 0:
-            raise E2EError("exit status %d: %s" % (g.proc.returncode, g.stderr()))
+        leave(g)
 
 
 def test():
