@@ -20,11 +20,10 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr const char* kFileName = "Highscore";
-// The file holds one short line, and only its first item counts. The loader
-// reads this window of the file's start and never more, however long the
-// file: the first item, with the blanks before it, must end inside it.
-// Whatever follows is ignored unread.
-constexpr size_t kReadWindow = 4096;
+// The file is read in pieces of this size until its first item is decided:
+// blanks before the item count at any length, and whatever follows it is
+// never read.
+constexpr size_t kReadPiece = 4096;
 // Temporary files of a save start with this, beside the file.
 constexpr std::string_view kTempPrefix = ".Highscore.";
 // A temporary file lives for the few milliseconds of one save; one older
@@ -158,26 +157,21 @@ void LoadHighScore(platform::System& sys, int32_t& highScore) {
         ::close(fd);
         return;
     }
-    // One byte past the window tells whether an item that reaches the
-    // window's end ends there.
-    char head[kReadWindow + 1];
-    size_t got = 0;
-    bool failed = false;
-    while (got < sizeof head) {
-        const ssize_t n = ::read(fd, head + got, sizeof head - got);
+    HighScoreReader reader;
+    char piece[kReadPiece];
+    for (;;) {
+        const ssize_t n = ::read(fd, piece, sizeof piece);
         if (n < 0 && errno == EINTR) continue;
-        if (n < 0) failed = true;
-        if (n <= 0) break;
-        got += static_cast<size_t>(n);
+        if (n < 0) {
+            ::close(fd);
+            return;  // unreadable: HighScore stays
+        }
+        if (n == 0 || reader.Feed(std::string_view(piece, static_cast<size_t>(n)))) break;
     }
     ::close(fd);
-    if (failed) return;  // unreadable: HighScore stays
-    // Empty, no number first, an item not ended inside the window, or out of
-    // range: HighScore stays, and the file is left alone until a better score
-    // is saved.
-    const bool whole = got < sizeof head;
-    if (const std::optional<int32_t> value = ParseHighScoreHead(std::string_view(head, got), whole))
-        highScore = *value;
+    // Empty, no number first, or out of range: HighScore stays, and the file
+    // is left alone until a better score is saved.
+    if (const std::optional<int32_t> value = reader.Finish()) highScore = *value;
 }
 
 void SaveHighScore(platform::System& sys, int32_t score, int32_t& highScore) {

@@ -3,6 +3,7 @@
 #include <chrono>
 #include <cstdio>
 #include <string>
+#include <utility>
 
 #include "platform/forgotten_press.h"
 #include "platform/sdl_x11_keys.h"
@@ -206,6 +207,34 @@ void SdlKeys::ReleaseIgnored() {
     for (int vk = 1; vk < 256; ++vk)
         if (ignored_[static_cast<size_t>(vk)].load() && !Held(vk))
             ignored_[static_cast<size_t>(vk)].store(false);
+}
+
+// SDL lets go of every held key when the keyboard leaves one of the game's
+// windows (a key-up for each, which clears the key's entry in the game's
+// table), and the X server repeats only the key pressed last. So an arrow or
+// Space held since, say fire held through the game-over screen and the
+// Return that started the next game, would send nothing more until pressed
+// again, and the game would not see it. A ship's key that the window system
+// still has down comes back to the game window as held: a key-down marked as
+// an auto-repeat, which is no new press anywhere. A key kept out since a
+// screen forgot it (the Space that chose a menu entry) stays out.
+void SdlKeys::HeldIntoGameWindow(Uint32 windowId) {
+    static constexpr std::pair<int, SDL_Keycode> kShipKeys[] = {{VK_LEFT, SDLK_LEFT},
+                                                                {VK_UP, SDLK_UP},
+                                                                {VK_RIGHT, SDLK_RIGHT},
+                                                                {VK_DOWN, SDLK_DOWN},
+                                                                {VK_SPACE, SDLK_SPACE}};
+    for (const auto& [vk, sym] : kShipKeys) {
+        if (ignored_[static_cast<size_t>(vk)].load() || DownNow(vk) || X11KeyDown(vk) != 1) continue;
+        SDL_Event e{};
+        e.type = SDL_KEYDOWN;
+        e.key.windowID = windowId;
+        e.key.state = SDL_PRESSED;
+        e.key.repeat = 1;
+        e.key.keysym.sym = sym;
+        e.key.keysym.scancode = SDL_GetScancodeFromKey(sym);
+        SDL_PushEvent(&e);
+    }
 }
 
 void SdlKeys::TakePadEvents(Form* target, std::vector<Event>& out) {

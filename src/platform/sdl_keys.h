@@ -54,6 +54,9 @@ public:
 
     // After each round of events: ends the ignore of keys that are up now.
     void ReleaseIgnored();
+    // The game window (SDL's window `windowId`) got the keyboard: the ship's
+    // keys still held come back to it as held.
+    void HeldIntoGameWindow(Uint32 windowId);
     // A pad plugged in or pulled out (from the event processing).
     void HandlePadDevice(const SDL_Event& e) { pads_.Handle(e); }
     // The pads' key changes since the last call, as key events on `target`

@@ -75,10 +75,7 @@ void SdlPointer::Apply(bool force) {
         ApplyInWindow(force);
         return;
     }
-    // The shown windows, most recently activated last.
-    std::vector<WindowPlace> places;
-    for (const SdlWindow* w : windows_.Activation())
-        if (w->sdl) places.push_back(WindowPlace{w->OnScreen(scale_.S), w->shown});
+    std::vector<WindowPlace> places = Places();
     // Held while one of the game's windows has the keyboard; another
     // program's window gets the pointer free.
     SDL_Window* focus = SDL_GetKeyboardFocus();
@@ -86,8 +83,22 @@ void SdlPointer::Apply(bool force) {
     barriers_.Set(ours ? ConfinementRect(request_, places) : Rect{});
 }
 
-// Without barriers: SDL's rectangle, in the visible window that covers the
-// requested rectangle (the menu window).
+// The hidden windows first, then the shown ones, most recently activated
+// last: a hidden main menu still marks the rectangle the pointer is held in
+// while a page stands in front of it.
+std::vector<WindowPlace> SdlPointer::Places() const {
+    std::vector<WindowPlace> places;
+    for (const auto& w : windows_.All())
+        if (w->sdl && !w->shown) places.push_back(WindowPlace{w->OnScreen(scale_.S), false});
+    for (const SdlWindow* w : windows_.Activation())
+        if (w->sdl) places.push_back(WindowPlace{w->OnScreen(scale_.S), w->shown});
+    return places;
+}
+
+// Without barriers: SDL's rectangle, held in the visible window in front
+// that overlaps the requested rectangle (the menu page), or else in the
+// one that overlaps it most. The rectangle is the main menu's, as with
+// barriers, even where it reaches a row beyond the page in front.
 void SdlPointer::ApplyInWindow(bool force) {
     SdlWindow* best = nullptr;
     Rect bestPart;
@@ -131,6 +142,9 @@ void SdlPointer::ApplyInWindow(bool force) {
         window_ = nullptr;
         return;
     }
+    // The main menu's rectangle, whichever of the windows holds it.
+    bestPart = ConfinementRect(request_, Places());
+    if (bestPart.Empty()) bestPart = Intersect(best->OnScreen(scale_.S), request_);
     // The rectangle holds only while its window has the keyboard; a window
     // manager hands the focus to the game window when a page hides itself.
     // Between our own windows, take it back.

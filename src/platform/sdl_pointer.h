@@ -8,6 +8,9 @@
 // every click meant for the others.
 #pragma once
 
+#include <vector>
+
+#include "platform/confinement.h"
 #include "platform/image.h"
 #include "platform/scale.h"
 #include "platform/sdl_windows.h"
@@ -43,6 +46,7 @@ public:
 private:
     void Apply(bool force);
     void ApplyInWindow(bool force);
+    std::vector<WindowPlace> Places() const;
 
     const ScreenScale& scale_;
     SdlWindows& windows_;

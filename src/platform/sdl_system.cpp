@@ -353,7 +353,10 @@ void SdlSystem::WindowEvent(const SDL_WindowEvent& e, bool& closing) {
             break;
         case SDL_WINDOWEVENT_SIZE_CHANGED: w->pending.Add(w->Whole()); break;
         case SDL_WINDOWEVENT_FOCUS_GAINED:
-            if (w->main) CheckPlace(*w);
+            if (w->main) {
+                CheckPlace(*w);
+                keys_.HeldIntoGameWindow(e.windowID);
+            }
             windows_.Focused(*w);
             windows_.FocusArrived(*w);
             pointer_.Renew(true);

@@ -60,6 +60,9 @@ int X11KeyDown(int vk) {
         syms[0] = XK_space;
     } else if (vk == 8) {
         syms[0] = XK_BackSpace;
+    } else if (vk >= 37 && vk <= 40) {
+        constexpr KeySym kArrows[] = {XK_Left, XK_Up, XK_Right, XK_Down};
+        syms[0] = kArrows[vk - 37];
     } else {
         return -1;
     }

@@ -29,9 +29,9 @@ bool IsX11KeyRelease(const SDL_Event& event);
 void NoteX11Input(const SDL_Event& event);
 unsigned long X11LastInputTime();
 
-// 1 when the key of this virtual-key code (Return, Escape, and the menus'
-// Space and Backspace) is down on the X server now, 0 when it is up, -1
-// when that cannot be told (no X11, or another key).
+// 1 when the key of this virtual-key code (Return, Escape, the menus'
+// Space and Backspace, and the arrows) is down on the X server now, 0 when
+// it is up, -1 when that cannot be told (no X11, or another key).
 int X11KeyDown(int vk);
 
 }  // namespace platform

@@ -142,11 +142,15 @@ void MenuKey(game::World& w, int keyCode, bool repeat) {
     const std::string_view focus = FocusOf(*form, entries);
     if (IsArrow(keyCode)) {
         form->SetFocusMark(NextEntry(*form, entries, focus, keyCode, w.Sys), true);
-    } else if (keyCode == platform::VK_SPACE && !repeat) {
-        // The press is the menu's: when the focus moves to another window,
-        // or a game starts, the key still held there is no new press.
+    } else if (keyCode == platform::VK_SPACE && !repeat && form->FocusMarkShown()) {
+        // Space chooses only what the player can see chosen: with no mark
+        // on the page it does nothing (a mouse player's Space, or one still
+        // held from the game, picks no entry unseen).
+        // Mended: A key press belongs to its screen
+        // The press that chose is the menu's: when the focus moves to
+        // another window, or a game starts, the key still held there is no
+        // new press, and it never fires in the game that follows.
         w.Sys.ForgetKeyPress(platform::VK_SPACE);
-        form->SetFocusMark(focus, true);
         Choose(w, focus);
     } else if (keyCode == platform::VK_BACK && !repeat && w.S.MenuPage != 0) {
         w.Sys.ForgetKeyPress(platform::VK_BACK);
@@ -157,7 +161,10 @@ void MenuKey(game::World& w, int keyCode, bool repeat) {
 void ResetMenuFocus(game::World& w) {
     for (int16_t page = 0; page <= 3; ++page)
         if (platform::Form* form = PageForm(w, page)) form->SetFocusMark(PageEntries(page).front(), false);
-    w.Sys.ForgetKeyPress(platform::VK_SPACE);
+    // Backspace is the menu's alone: one held from the screen before does
+    // not go back from a page. A held Space is left alone: it is the
+    // game's fire key and counts from the next game's first pass, and with
+    // no mark shown it chooses nothing here.
     w.Sys.ForgetKeyPress(platform::VK_BACK);
 }
 

@@ -1,11 +1,13 @@
 // The menu pages by keyboard and pad, beside the mouse.
 //
 // On the page in front, the arrow keys move a focus among the entries that
-// a click works on, Space does what a click on the focused entry does, and
-// Backspace what "Zurueck" does on a sub-page. A page starts with the focus
-// on its first entry; its mark (Form::SetFocusMark) shows only once a key
-// has moved the focus or chosen an entry, so a mouse player sees the pages
-// as they always were. Return and Escape stay the title loop's own.
+// a click works on, Space does what a click on the focused entry does once
+// its mark shows, and Backspace what "Zurueck" does on a sub-page. A page
+// starts with the focus on its first entry; its mark (Form::SetFocusMark)
+// shows only once an arrow has moved the focus or a key brought the page to
+// the front, so a mouse player sees the pages as they always were, and a
+// Space with no mark showing does nothing. Return and Escape stay the title
+// loop's own.
 #pragma once
 
 #include <cstdint>
@@ -31,12 +33,12 @@ std::string_view NextEntry(const platform::Form& page, const std::vector<std::st
 
 // A key going down on a menu window, while the title shows the page
 // MenuPage names. Auto-repeats move the focus as presses do; Space and
-// Backspace act on presses only.
+// Backspace act on presses only, Space only while the page's mark shows.
 void MenuKey(game::World& w, int keyCode, bool repeat);
 
-// Every page's focus back on its first entry, its mark hidden; a Space or
-// Backspace still held from the screen before counts only once released
-// and pressed again. The title calls it when it starts.
+// Every page's focus back on its first entry, its mark hidden; a Backspace
+// still held from the screen before counts only once released and pressed
+// again. The title calls it when it starts.
 void ResetMenuFocus(game::World& w);
 
 // A click on a menu window: the mouse is in use, every mark goes.

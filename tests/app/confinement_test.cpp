@@ -1,6 +1,7 @@
 // The pointer is held in the main menu's rectangle on every page of the
-// menu, whichever page stands in front of it: the options and the ship
-// classes, one row shorter than the main menu, do not shorten it. The fake
+// menu, whichever page stands in front of it and whether or not the main
+// menu is shown beneath it: the options and the ship classes, one row
+// shorter than the main menu, do not shorten it. The fake
 // holds the pointer by the platform's own rule (platform/confinement.h).
 #include <gtest/gtest.h>
 
@@ -38,6 +39,19 @@ TEST(Confinement, ThePointerIsHeldInTheMainMenusRectangleOnEveryPage) {
     }
     app::ReleaseCursor(w);
     EXPECT_TRUE(sys.Confinement().Empty());
+
+    // A game started from a sub-page hides every menu window; the next title
+    // shows that page alone, with the main menu hidden beneath it. The
+    // rectangle is still the main menu's, not the shorter page's.
+    for (int16_t page = 1; page < 4; ++page) {
+        SCOPED_TRACE(names[page]);
+        w.S.MenuPage = page;
+        ui::HideMenus(w);
+        ASSERT_TRUE(app::TitlePass(w));
+        ASSERT_FALSE(w.Form3.Visible);
+        ASSERT_TRUE(ui::PageForm(w, page)->Visible);
+        EXPECT_EQ(sys.Confinement(), (platform::Rect{177, 232, 312, 273}));
+    }
     fs::remove_all(dir);
 }
 

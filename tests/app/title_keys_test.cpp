@@ -66,11 +66,14 @@ TEST_F(TitleByKeys, OptionsAndClassChosenWithoutAClick) {
 }
 
 TEST_F(TitleByKeys, SpaceOnStarteSpielNeitherFiresNorLeaksIntoTheGame) {
-    // Space held for a person's time on "Starte Spiel": the game starts,
-    // and the key still down there (its auto-repeats too) fires nothing.
-    sys.PressKeyFor(VK_SPACE, 12);
+    // Space held for a person's time on "Starte Spiel", marked by a move
+    // down and back: the game starts, and the key still down there (its
+    // auto-repeats too) fires nothing.
+    sys.PressKeyFor(VK_DOWN, 3, 1);
+    sys.PressKeyFor(VK_UP, 3, 9);
+    sys.PressKeyFor(VK_SPACE, 12, 17);
     bool left = false;
-    for (int i = 0; i < 5 && !left; ++i) left = !app::TitlePass(w);
+    for (int i = 0; i < 25 && !left; ++i) left = !app::TitlePass(w);
     ASSERT_TRUE(left);
     ui::HideMenus(w);
     w.S.KeyState[game::kStartRequest] = 0;
@@ -86,6 +89,35 @@ TEST_F(TitleByKeys, SpaceOnStarteSpielNeitherFiresNorLeaksIntoTheGame) {
     int flying = 0;
     for (const auto& shot : w.S.Shots) flying += shot.Active == -1;
     EXPECT_GE(flying, 1);
+}
+
+TEST_F(TitleByKeys, ASpaceHeldFromTheGameBeforeFiresInTheNextGame) {
+    // Fire held through the end of a game, the title and the Return that
+    // starts the next: the title shows no mark, so the Space picks nothing
+    // there, and the new game fires from its first passes.
+    sys.PressKeyFor(VK_SPACE, 1000);
+    game::DoEvents(w);  // down on the game-over screen
+    ASSERT_EQ(w.S.KeyState[VK_SPACE], 1);
+    // The keyboard goes to the menu: the window system's key-up for the
+    // held key clears the entry, and the key goes on being held.
+    sys.FocusKeyUp(VK_SPACE);
+    game::DoEvents(w);
+    ASSERT_EQ(w.S.KeyState[VK_SPACE], 0);
+    sys.PressKeyFor(platform::VK_RETURN, 3, 30);
+    app::StartBild(w);
+    EXPECT_EQ(w.S.MenuPage, 0);
+    EXPECT_EQ(w.Form4["Check1"].Value, 1);
+    game::StartGame(w);
+    int passes = 0;
+    bool fired = false;
+    while (!fired && passes < 40) {
+        ASSERT_TRUE(game::RunPass(w));
+        ++passes;
+        for (const auto& shot : w.S.Shots) fired = fired || shot.Active == -1;
+    }
+    // The first fire tick comes after about eleven passes.
+    EXPECT_TRUE(fired) << "no shot in " << passes << " passes";
+    EXPECT_LE(passes, 15);
 }
 
 TEST_F(TitleByKeys, ArrowsOnTheMenuDoNotReachTheKeyTable) {

@@ -5,6 +5,10 @@ stays until a new press; Return or Escape there leads to the title, which
 stays until a new press; Escape on the title brings the farewell box. A
 key held for a second (auto-repeats and all) acts once as well.
 
+Space held down as fire through the end of a game, the title and the
+Return that starts the next game fires in that game from its first
+moments: only a Space that chose a menu entry is kept out of a game.
+
 Two quick presses of a key (down 0.05 s, up 0.03 s, down 0.05 s) are two
 presses, however close together the release and the new press reach the
 program: the second one counts on the screen the first one led to, so two
@@ -52,6 +56,47 @@ def to_game_over(g, times):
     g.wait_game_over(stay=0.5)
 
 
+# A column of the weapon bar "E" (window pixels): the bar's top row is 32,
+# and a shot takes 19 rows off it.
+WEAPON_BAR_TOP = (628, 40)
+
+
+def weapon_bar_full(g):
+    gx, gy, _, _ = g.geometry(g.game_window)
+    r, gr, b = g.screenshot(gx + WEAPON_BAR_TOP[0], gy + WEAPON_BAR_TOP[1], 1, 1).at(0, 0)
+    return r > 96 and gr < 48 and b < 48
+
+
+def fire_held_into_the_next_game(g):
+    """Space held from a game through its game-over screen and the title:
+    the title takes no entry for it (it would start a game), and the next
+    game's weapon bar drops."""
+    g.key("Return")
+    g.wait_gone("^Hauptmenue$")
+    g.wait_focus(g.game_window)
+    g.keydown("space")
+    try:
+        g.key("Escape")
+        g.wait_game_over(stay=0.3)
+        g.key("Return")
+        g.wait_window("^Hauptmenue$")
+        title_stays(g, "Space held on the title", 0.3)
+        g.key("Return")
+        g.wait_gone("^Hauptmenue$")
+        started = time.time()
+        # The first shot leaves after about a tenth of a second; with the
+        # key kept from the game the bar would stay full for as long as it
+        # is held. Three seconds is time enough on a busy machine.
+        while weapon_bar_full(g):
+            if time.time() - started > 3:
+                raise E2EError("Space held into a new game fired nothing in 3 s")
+            time.sleep(0.02)
+        print("  Space held into a new game: the weapon bar dropped after %.2f s" % (time.time() - started))
+    finally:
+        g.keyup("space")
+    g.end_game()
+
+
 def test():
     with harness.Game() as g:
         g.start()
@@ -66,6 +111,8 @@ def test():
                 g.wait_window("^Hauptmenue$")
                 title_stays(g, "the %s that left the game-over screen" % leave)
                 print("  presses of %.2f s, game-over left by %s: %.1f s" % (times[0], leave, time.time() - started))
+
+        fire_held_into_the_next_game(g)
 
         # Two quick presses. On the title the second Return lands in the game
         # it started, where Return does nothing.

@@ -2,7 +2,8 @@
 on the main menu, the options, the ship classes (a row shorter than the
 main menu) and the information page a relative move far outside stops at
 that rectangle's edge (a warp would ignore
-the confinement, a person's mouse does not). While a game runs the pointer
+the confinement, a person's mouse does not), also after a game started
+from the options, when that page stands alone. While a game runs the pointer
 is free, and so it is when the farewell box comes up."""
 
 import time
@@ -45,6 +46,17 @@ def expect_confined(g, rect, page, timeout=3):
         time.sleep(0.1)
 
 
+def expect_bottom_row(g, rect, what):
+    """A move far down from the rectangle's centre stops on its last row:
+    the whole rectangle, not a shorter page's."""
+    x, y, w, h = rect
+    g.xi("xdotool", "mousemove", str(x + w // 2), str(y + h // 2))
+    g.xi("xdotool", "mousemove_relative", "--", "0", "3000")
+    px, py = g.pointer()
+    if py != y + h - 1:
+        raise E2EError("%s: a move down stopped at row %d, the menu's last row is %d" % (what, py, y + h - 1))
+
+
 def expect_free(g, start, what):
     g.xi("xdotool", "mousemove", str(start[0]), str(start[1]))
     g.xi("xdotool", "mousemove_relative", "--", "-3000", "-3000")
@@ -68,6 +80,22 @@ def test():
             g.click_control(page, back)
             g.wait_gone(name)
             expect_confined(g, rect, "main menu (again)")
+
+        # A game started from the options: the next title shows that page
+        # alone, the main menu hidden beneath it, and the pointer is held in
+        # the main menu's rectangle all the same, down to its last row.
+        expect_bottom_row(g, rect, "the main menu")
+        g.click_control(menu, MAIN_OPTIONS)
+        page = g.wait_window("^Optionen$")
+        g.key("Return")
+        g.wait_gone("^Optionen$")
+        g.end_game(page="^Optionen$")
+        if not g.window_gone("^Hauptmenue$"):
+            raise E2EError("the main menu came back beneath the options after a game")
+        expect_confined(g, rect, "options alone")
+        expect_bottom_row(g, rect, "the options alone")
+        g.click_control(g.wait_window("^Optionen$"), OPT_BACK)
+        menu = g.wait_window("^Hauptmenue$")
 
         # A game: the pointer goes where it likes.
         g.key("Return")

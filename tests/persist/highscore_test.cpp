@@ -65,6 +65,15 @@ TEST_P(ParseTest, TheFirstItemAsA32BitNumber) {
     EXPECT_EQ(persist::ParseHighScore(GetParam().content), GetParam().value);
 }
 
+// The file comes in pieces wherever a read ends: fed one byte at a time,
+// the reader gives the same.
+TEST_P(ParseTest, TheSameFedOneByteAtATime) {
+    persist::HighScoreReader reader;
+    for (const char c : GetParam().content)
+        if (reader.Feed(std::string_view(&c, 1))) break;
+    EXPECT_EQ(reader.Finish(), GetParam().value);
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Contents, ParseTest,
     ::testing::Values(Read{"AsWritten", " 750 \r\n", 750}, Read{"TwoBlanksNoLineEnd", "  42", 42},
@@ -281,18 +290,18 @@ TEST_F(HighScoreFileTest, TheGameOverSavesABetterScore) {
     EXPECT_EQ(Content(), " 2500 \r\n");
 }
 
-// The loader reads the first 4 KiB of the file and no more. The first item,
-// with the blanks before it, must end inside that window; whatever follows
-// it is ignored at any length. An item that runs past the window, or junk,
-// is damaged: read as nothing, and the file is left as it is.
-struct Window {
+// The loader reads the file in pieces until its first item is decided:
+// blanks before it count at any length, an item may run across pieces, and
+// whatever follows it is ignored at any length. Junk or a number beyond 32
+// bits is damage: read as nothing, and the file is left as it is.
+struct Long {
     const char* name;
     std::string content;
     int32_t value;
 };
-class ReadWindowTest : public HighScoreFileTest, public ::testing::WithParamInterface<Window> {};
+class LongFileTest : public HighScoreFileTest, public ::testing::WithParamInterface<Long> {};
 
-TEST_P(ReadWindowTest, TheFirstItemMustEndInsideTheWindow) {
+TEST_P(LongFileTest, TheFirstItemCountsWhereverItStands) {
     Write(GetParam().content);
     persist::LoadHighScore(w.Sys, w.S.HighScore);
     EXPECT_EQ(w.S.HighScore, GetParam().value);
@@ -307,27 +316,42 @@ std::string Lines(size_t n) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Sizes, ReadWindowTest,
+    Sizes, LongFileTest,
     ::testing::Values(
-        Window{"NumberEndingAtTheWindow", std::string(4092, ' ') + "1234", 1234},
-        Window{"NumberEndingAtTheWindowThenALineEnd", std::string(4092, ' ') + "1234\n", 1234},
-        Window{"NumberEndingAtTheWindowThenLines", std::string(4092, ' ') + "1234\r\n" + Lines(2000), 1234},
-        Window{"NumberEndingAtTheWindowThenAComma", std::string(4092, ' ') + "1234,5\r\n", 1234},
-        Window{"NumberOneBytePastTheWindow", std::string(4093, ' ') + "1234", 0},
-        Window{"NumberOneBytePastTheWindowThenALineEnd", std::string(4093, ' ') + "1234\r\n", 0},
-        Window{"NumberCutByTheWindow", std::string(4094, ' ') + "1234", 0},
-        Window{"BlanksFillTheWindow", std::string(5000, ' ') + "42\r\n", 0},
-        Window{"LineThenPaddingToTheWindow", " 77 \r\n" + std::string(4090, 'x'), 77},
-        Window{"LineThenPaddingPastTheWindow", " 77 \r\n" + std::string(5000, 'x'), 77},
-        Window{"LineThenAMegabyteOfLines", " 42 \r\n" + Lines(180000), 42},
-        Window{"DigitsRunningPastTheWindow", "1" + std::string(5000, '0') + "\r\n", 0},
-        Window{"JunkThenLines", "x42 \r\n" + Lines(2000), 0},
-        Window{"Binary",
-               "\x7f"
-               "ELF" +
-                   std::string(10000, '\0'),
-               0}),
-    [](const ::testing::TestParamInfo<Window>& info) { return info.param.name; });
+        Long{"NumberEndingAtThePiecesEnd", std::string(4092, ' ') + "1234", 1234},
+        Long{"NumberEndingAtThePiecesEndThenLines", std::string(4092, ' ') + "1234\r\n" + Lines(2000), 1234},
+        Long{"NumberAcrossTwoPieces", std::string(4094, ' ') + "1234\r\n", 1234},
+        Long{"NumberAcrossTwoPiecesThenAComma", std::string(4094, ' ') + "1234,5\r\n", 1234},
+        Long{"NumberInTheSecondPiece", std::string(4096, ' ') + "1234", 1234},
+        Long{"BlanksOfManyPieces", std::string(100000, ' ') + "42\r\n", 42},
+        Long{"TabsAndBlanksOfManyPieces", std::string(30000, '\t') + std::string(30000, ' ') + "-7 \r\n", -7},
+        Long{"OnlyBlanksOfManyPieces", std::string(10000, ' '), 0},
+        Long{"BlanksThenALineEnd", std::string(5000, ' ') + "\r\n42\r\n", 0},
+        Long{"LeadingZerosAcrossPieces", std::string(5000, '0') + "42\r\n", 42},
+        Long{"LineThenPaddingPastThePiece", " 77 \r\n" + std::string(5000, 'x'), 77},
+        Long{"LineThenAMegabyteOfLines", " 42 \r\n" + Lines(180000), 42},
+        Long{"DigitsRunningAcrossPieces", "1" + std::string(5000, '0') + "\r\n", 0},
+        Long{"JunkAfterBlanksOfManyPieces", std::string(5000, ' ') + "42x\r\n", 0},
+        Long{"JunkThenLines", "x42 \r\n" + Lines(2000), 0},
+        Long{"Binary",
+             "\x7f"
+             "ELF" +
+                 std::string(10000, '\0'),
+             0}),
+    [](const ::testing::TestParamInfo<Long>& info) { return info.param.name; });
+
+// Fifty megabytes of blanks before the number: read through in pieces, the
+// number counts.
+TEST_F(HighScoreFileTest, FiftyMegabytesOfBlanksBeforeTheNumber) {
+    {
+        std::ofstream out(File(), std::ios::binary);
+        const std::string blanks(1 << 20, ' ');
+        for (int i = 0; i < 50; ++i) out << blanks;
+        out << " 4711 \r\n";
+    }
+    persist::LoadHighScore(w.Sys, w.S.HighScore);
+    EXPECT_EQ(w.S.HighScore, 4711);
+}
 
 TEST_F(HighScoreFileTest, AFifoNamedHighscoreIsNotWaitedOnNorTouched) {
     ASSERT_EQ(::mkfifo(File().c_str(), 0644), 0);

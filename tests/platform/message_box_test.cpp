@@ -66,7 +66,7 @@ struct AnswerCase {
     Event::Kind Type;
     int Key;
     bool OnBox;      // the event's target is the box (else another form)
-    const char* At;  // clicks: the control clicked at its centre, or null for (2, 2)
+    const char* At;  // clicks: the box's control whose centre is clicked, or null for (2, 2)
     std::optional<MessageBoxResult> Expected;
 };
 
@@ -109,7 +109,9 @@ INSTANTIATE_TEST_SUITE_P(
         AnswerCase{"ClickOnAbbrechenIsCancel", K::Click, 0, true, platform::message_box::kCancel, Cancel},
         AnswerCase{"ClickOnTheTextIsNoAnswer", K::Click, 0, true, "Line1", std::nullopt},
         AnswerCase{"ClickBesideTheButtonsIsNoAnswer", K::Click, 0, true, nullptr, std::nullopt},
-        AnswerCase{"ClickOnAnotherWindowIsNoAnswer", K::Click, 0, false, nullptr, std::nullopt},
+        // Another window clicked at the place where the box has its OK.
+        AnswerCase{"ClickOnAnotherWindowIsNoAnswer", K::Click, 0, false, platform::message_box::kOk,
+                   std::nullopt},
         AnswerCase{"ClosingTheBoxIsCancel", K::Close, 0, true, nullptr, Cancel},
         AnswerCase{"ClosingTheGameWindowIsNoAnswer", K::Close, 0, false, nullptr, std::nullopt},
         AnswerCase{"TheTimerIsNoAnswer", K::Timer, 0, true, nullptr, std::nullopt}),

@@ -92,9 +92,10 @@ TEST(PresentPace, SixtyASecondAllGoHoweverTheirWaitsJitter) {
 TEST(PresentPace, NeverTwoCloseTogetherAndTheBeatStartsAnewAfterAPause) {
     // 0 goes (the beat: 16.67, 33.33 ...); 10 is early for 16.67 (due from
     // 12.5): held; 13 goes. 53 is more than a period behind its beat
-    // (33.33): it goes and starts a new beat, 69.67, due from 65.5: 60 is
-    // held, 66 goes.
-    EXPECT_EQ(HandedOver({0, 10 * kMs, 13 * kMs, 53 * kMs, 60 * kMs, 66 * kMs}, 60),
+    // (33.33): it goes and starts a new beat, 69.67, due from 65.5: 62,
+    // though more than half a period after 53, is early for that beat and
+    // held (on the old beat, 50, it would go); 66 goes.
+    EXPECT_EQ(HandedOver({0, 10 * kMs, 13 * kMs, 53 * kMs, 62 * kMs, 66 * kMs}, 60),
               (std::vector<int64_t>{0, 13 * kMs, 53 * kMs, 66 * kMs}));
     // 30 is late for its beat (16.67) but within a period: the beat goes on
     // (33.33, due from 29.17), yet 31 follows too closely and is held; 39

@@ -67,9 +67,17 @@ TEST_F(SettingsTest, AWriteIsReadBackAndReplacesTheFileWhole) {
     EXPECT_EQ(files, 1);
 }
 
+// A good file of exactly `size` bytes: another key padded out, then the
+// fullscreen line.
+std::string GoodFileOfSize(size_t size) {
+    const std::string last = "fullscreen=1\n";
+    const std::string head = "volume=";
+    return head + std::string(size - head.size() - 1 - last.size(), '7') + "\n" + last;
+}
+
 struct GoodCase {
     const char* Name;
-    const char* Bytes;
+    std::string Bytes;
     bool Fullscreen;
 };
 
@@ -87,7 +95,9 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(GoodCase{"On", "fullscreen=1\n", true}, GoodCase{"Off", "fullscreen=0\n", false},
                       GoodCase{"WithoutLineEnd", "fullscreen=1", true},
                       GoodCase{"OtherKeysKeptForLater", "volume=7\nfullscreen=1\n", true},
-                      GoodCase{"Empty", "", false}),
+                      GoodCase{"Empty", "", false},
+                      // A settings file may be as large as 4 KiB.
+                      GoodCase{"AtTheSizeLimit", GoodFileOfSize(4096), true}),
     [](const ::testing::TestParamInfo<GoodCase>& info) { return std::string(info.param.Name); });
 
 struct DamagedCase {
@@ -119,19 +129,20 @@ void Write(const std::string& path, const std::string& bytes) {
 
 INSTANTIATE_TEST_SUITE_P(
     Settings, DamagedFile,
-    ::testing::Values(DamagedCase{"Junk",
-                                  [](const std::string& p) {
-                                      Write(p,
-                                            "\x7f"
-                                            "ELF\x01\x02");
-                                  }},
-                      DamagedCase{"UnknownValue", [](const std::string& p) { Write(p, "fullscreen=ja\n"); }},
-                      DamagedCase{"NoEqualsSign", [](const std::string& p) { Write(p, "fullscreen\n"); }},
-                      DamagedCase{"OnlyOtherKeys", [](const std::string& p) { Write(p, "farbe=blau\n"); }},
-                      DamagedCase{"TooLarge", [](const std::string& p) { Write(p, std::string(5000, '#')); }},
-                      DamagedCase{"AFolder", [](const std::string& p) { fs::create_directory(p); }},
-                      DamagedCase{"AFifo",
-                                  [](const std::string& p) { ASSERT_EQ(::mkfifo(p.c_str(), 0600), 0); }}),
+    ::testing::Values(
+        DamagedCase{"Junk",
+                    [](const std::string& p) {
+                        Write(p,
+                              "\x7f"
+                              "ELF\x01\x02");
+                    }},
+        DamagedCase{"UnknownValue", [](const std::string& p) { Write(p, "fullscreen=ja\n"); }},
+        DamagedCase{"NoEqualsSign", [](const std::string& p) { Write(p, "fullscreen\n"); }},
+        DamagedCase{"OnlyOtherKeys", [](const std::string& p) { Write(p, "farbe=blau\n"); }},
+        DamagedCase{"TooLarge", [](const std::string& p) { Write(p, std::string(5000, '#')); }},
+        DamagedCase{"OneBytePastTheSizeLimit", [](const std::string& p) { Write(p, GoodFileOfSize(4097)); }},
+        DamagedCase{"AFolder", [](const std::string& p) { fs::create_directory(p); }},
+        DamagedCase{"AFifo", [](const std::string& p) { ASSERT_EQ(::mkfifo(p.c_str(), 0600), 0); }}),
     [](const ::testing::TestParamInfo<DamagedCase>& info) { return std::string(info.param.Name); });
 
 }  // namespace

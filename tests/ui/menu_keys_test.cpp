@@ -142,7 +142,7 @@ TEST_F(MenuKeysTest, EveryEntryOfEveryPageIsReachedByTheArrows) {
 struct Act {
     const char* Name;
     int16_t Page;
-    std::vector<int> Keys;  // from the page's first entry
+    std::vector<int> Keys;  // from the page's first entry, its mark hidden
     std::function<bool(game::World&)> Done;
     int16_t PageAfter;
 };
@@ -150,14 +150,18 @@ struct Act {
 const Act kActs[] = {
     {"StarteSpiel",
      0,
-     {VK_SPACE},
+     {VK_DOWN, VK_UP, VK_SPACE},
      [](game::World& w) { return w.S.KeyState[game::kStartRequest] == 1 && !w.Form3.Visible; },
      0},
     {"Optionen", 0, {VK_DOWN, VK_SPACE}, [](game::World&) { return true; }, 1},
     {"Schiffsklasse", 0, {VK_DOWN, VK_DOWN, VK_SPACE}, [](game::World&) { return true; }, 2},
     {"Information", 0, {VK_DOWN, VK_DOWN, VK_DOWN, VK_SPACE}, [](game::World&) { return true; }, 3},
     {"BackspaceOnTheMainMenuDoesNothing", 0, {VK_BACK}, [](game::World& w) { return w.Form3.Visible; }, 0},
-    {"SoundOff", 1, {VK_SPACE}, [](game::World& w) { return w.Form4["Check1"].Value == 0; }, 1},
+    {"SoundOff",
+     1,
+     {VK_DOWN, VK_UP, VK_SPACE},
+     [](game::World& w) { return w.Form4["Check1"].Value == 0; },
+     1},
     {"MusicOn", 1, {VK_DOWN, VK_SPACE}, [](game::World& w) { return w.Form4["Check2"].Value == 1; }, 1},
     {"Mittel",
      1,
@@ -186,7 +190,7 @@ const Act kActs[] = {
      {VK_DOWN, VK_BACK},
      [](game::World& w) { return !w.Form4.Visible && w.Form4["Check2"].Value == 0; },
      0},
-    {"ClassOne", 2, {VK_SPACE}, [](game::World& w) { return w.S.ShipClass == 54; }, 0},
+    {"ClassOne", 2, {VK_RIGHT, VK_LEFT, VK_SPACE}, [](game::World& w) { return w.S.ShipClass == 54; }, 0},
     {"ClassTwo", 2, {VK_RIGHT, VK_SPACE}, [](game::World& w) { return w.S.ShipClass == 70; }, 0},
     {"ClassThree",
      2,
@@ -199,7 +203,7 @@ const Act kActs[] = {
      {VK_DOWN, VK_BACK},
      [](game::World& w) { return w.S.ShipClass == 54 && !w.Form5.Visible; },
      0},
-    {"InformationZurueck", 3, {VK_SPACE}, [](game::World& w) { return !w.Form6.Visible; }, 0},
+    {"InformationZurueck", 3, {VK_DOWN, VK_SPACE}, [](game::World& w) { return !w.Form6.Visible; }, 0},
     {"InformationBackspace", 3, {VK_BACK}, [](game::World& w) { return !w.Form6.Visible; }, 0},
 };
 
@@ -256,11 +260,70 @@ TEST_F(MenuKeysTest, HeldArrowsRepeatButHeldSpaceAndBackspaceDoNot) {
     Keys({VK_DOWN});
     Keys({VK_DOWN}, true);  // an auto-repeat moves on
     EXPECT_EQ(Focus(1), "Option1");
-    Keys({VK_SPACE}, true);  // a repeated Space chooses nothing
+    // A repeated Space chooses nothing: not "Mittel", where the focus goes
+    // next, and not the sound switch, which a repeat would flip back and
+    // forth for as long as the key is held.
+    Keys({VK_RIGHT});
+    EXPECT_EQ(Focus(1), "Option2");
+    Keys({VK_SPACE}, true);
     EXPECT_EQ(w.S.Difficulty, 190);
-    EXPECT_EQ(w.Form4["Check1"].Value, 1);
+    Keys({VK_UP, VK_UP});
+    ASSERT_EQ(Focus(1), "Check1");
+    ASSERT_TRUE(Page(1).FocusMarkShown());
+    Keys({VK_SPACE});
+    EXPECT_EQ(w.Form4["Check1"].Value, 0);  // the press itself
+    Keys({VK_SPACE}, true);
+    EXPECT_EQ(w.Form4["Check1"].Value, 0);
     Keys({VK_BACK}, true);
     EXPECT_EQ(w.S.MenuPage, 1);
+    EXPECT_TRUE(w.Form4.Visible);
+}
+
+// Space chooses only what the player sees marked: on a page whose mark is
+// hidden (a mouse player's page, or one the title has just shown) it does
+// nothing at all, and the mark stays hidden. Backspace goes back all the
+// same, having one meaning on a sub-page.
+struct Unmarked {
+    const char* Name;
+    int16_t Page;
+    int Key;
+    std::function<bool(game::World&)> Untouched;
+};
+
+const Unmarked kUnmarked[] = {
+    {"MainSpace", 0, VK_SPACE,
+     [](game::World& w) { return w.S.KeyState[game::kStartRequest] == 0 && w.Form3.Visible; }},
+    {"OptionsSpace", 1, VK_SPACE,
+     [](game::World& w) { return w.Form4["Check1"].Value == 1 && w.Form4.Visible; }},
+    {"ClassesSpace", 2, VK_SPACE,
+     [](game::World& w) { return w.S.ShipClass == 54 && w.Form5.Visible && w.S.MenuPage == 2; }},
+    {"InformationSpace", 3, VK_SPACE, [](game::World& w) { return w.Form6.Visible && w.S.MenuPage == 3; }},
+};
+
+class UnmarkedPages : public MenuKeysTest, public ::testing::WithParamInterface<Unmarked> {};
+
+TEST_P(UnmarkedPages, SpaceDoesNothingWhileNoMarkShows) {
+    const Unmarked& u = GetParam();
+    Show(u.Page);
+    ASSERT_FALSE(Page(u.Page).FocusMarkShown());
+    sys.HoldKey(u.Key, true);
+    Keys({u.Key});
+    EXPECT_TRUE(u.Untouched(w));
+    EXPECT_EQ(w.S.MenuPage, u.Page);
+    EXPECT_FALSE(Page(u.Page).FocusMarkShown());
+    // The press was not the menu's: the held key is not kept from the game.
+    EXPECT_NE(sys.GetAsyncKeyState(u.Key), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Pages, UnmarkedPages, ::testing::ValuesIn(kUnmarked),
+                         [](const ::testing::TestParamInfo<Unmarked>& info) { return info.param.Name; });
+
+TEST_F(MenuKeysTest, BackspaceGoesBackEvenWithNoMarkShowing) {
+    for (int16_t page = 1; page <= 3; ++page) {
+        Show(page);
+        Keys({VK_BACK});
+        EXPECT_EQ(w.S.MenuPage, 0) << page;
+    }
 }
 
 TEST_F(MenuKeysTest, KeysOnAHiddenPageDoNothing) {
