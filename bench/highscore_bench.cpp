@@ -13,7 +13,7 @@
 #include <string>
 
 #include "persist/highscore.h"
-#include "platform/fake_system.h"
+#include "platform/fake/fake_system.h"
 
 namespace {
 

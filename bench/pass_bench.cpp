@@ -15,8 +15,8 @@
 #include "game/frame_loop.h"
 #include "game/playfield.h"
 #include "game/world.h"
-#include "platform/fake_system.h"
-#include "platform/scale.h"
+#include "platform/fake/fake_system.h"
+#include "platform/windowing/scale.h"
 #include "render/draw.h"
 
 namespace {

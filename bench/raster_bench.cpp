@@ -14,9 +14,9 @@
 
 #include "assets/layouts.h"
 #include "assets/sprite_store.h"
-#include "platform/fake_system.h"
-#include "platform/forms.h"
-#include "platform/image.h"
+#include "platform/fake/fake_system.h"
+#include "platform/windowing/forms.h"
+#include "platform/windowing/image.h"
 
 namespace {
 

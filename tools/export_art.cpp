@@ -17,7 +17,7 @@
 
 #include "assets/sprite_store.h"
 #include "game/world.h"
-#include "platform/fake_system.h"
+#include "platform/fake/fake_system.h"
 #include "png_writer.h"
 #include "render/draw.h"
 #include "tiny_font.h"

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "platform/image.h"
+#include "platform/windowing/image.h"
 
 namespace tools {
 

@@ -13,8 +13,8 @@
 #include "assets/sprite_store.h"
 #include "game/world.h"
 #include "persist/highscore.h"
-#include "platform/end_signals.h"
-#include "platform/sdl_system.h"
+#include "platform/os/end_signals.h"
+#include "platform/sdl/system.h"
 #include "ui/exit.h"
 #include "ui/menus.h"
 

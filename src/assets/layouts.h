@@ -3,8 +3,8 @@
 #pragma once
 
 #include "assets/sprite_store.h"
-#include "platform/forms.h"
-#include "platform/image.h"
+#include "platform/windowing/forms.h"
+#include "platform/windowing/image.h"
 
 namespace assets {
 

@@ -13,7 +13,7 @@
 #include <mutex>
 #include <utility>
 
-#include "platform/image.h"
+#include "platform/windowing/image.h"
 
 namespace assets {
 

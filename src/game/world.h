@@ -10,9 +10,9 @@
 #include "game/events.h"
 #include "game/random.h"
 #include "game/state.h"
-#include "platform/forms.h"
-#include "platform/image.h"
 #include "platform/system.h"
+#include "platform/windowing/forms.h"
+#include "platform/windowing/image.h"
 
 namespace game {
 

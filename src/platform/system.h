@@ -13,37 +13,11 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/forms.h"
-#include "platform/image.h"
+#include "platform/events.h"
+#include "platform/windowing/forms.h"
+#include "platform/windowing/image.h"
 
 namespace platform {
-
-// Virtual-key codes the game uses.
-constexpr int VK_BACK = 8;  // Backspace: "Zurueck" on a menu page
-constexpr int VK_RETURN = 13;
-constexpr int VK_PAUSE = 19;
-constexpr int VK_ESCAPE = 27;
-constexpr int VK_SPACE = 32;
-constexpr int VK_LEFT = 37;
-constexpr int VK_UP = 38;
-constexpr int VK_RIGHT = 39;
-constexpr int VK_DOWN = 40;
-constexpr int VK_P = 'P';
-
-struct Event {
-    enum class Kind : uint8_t {
-        KeyDown,  // Key holds the virtual-key code (auto-repeats included)
-        KeyUp,
-        Click,  // Target and X, Y (form pixels) name where
-        Close,  // the player asked to close the game window
-        Timer,  // one tick of the one-second timer (at most one pending)
-    };
-    Kind Type = Kind::KeyDown;
-    int Key = 0;
-    Form* Target = nullptr;
-    int X = 0, Y = 0;
-    bool Repeat = false;  // KeyDown: an auto-repeat of a key held down
-};
 
 // The one-second timer as both platforms keep it: a tick is due each whole
 // second after it was switched on, at most one is pending, and ticks missed
@@ -81,8 +55,6 @@ private:
     int64_t next_ = 0;
     int64_t heldAt_ = 0;
 };
-
-enum class MessageBoxResult : int { Ok = 1, Cancel = 2 };
 
 class System : public TextRenderer {
 public:

@@ -8,9 +8,9 @@
 #include <string_view>
 
 #include "assets/sprite_store.h"
-#include "platform/forms.h"
-#include "platform/image.h"
 #include "platform/system.h"
+#include "platform/windowing/forms.h"
+#include "platform/windowing/image.h"
 
 namespace render {
 

@@ -9,7 +9,7 @@
 #include <string>
 
 #include "app/title.h"
-#include "platform/fake_system.h"
+#include "platform/fake/fake_system.h"
 #include "ui/menus.h"
 
 namespace {

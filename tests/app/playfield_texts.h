@@ -13,7 +13,7 @@
 #include "game/frame_loop.h"
 #include "game/level_timer.h"
 #include "game/world.h"
-#include "platform/fake_system.h"
+#include "platform/fake/fake_system.h"
 
 namespace playfieldtexts {
 

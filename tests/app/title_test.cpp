@@ -9,7 +9,7 @@
 
 #include "app/title.h"
 #include "game/frame_loop.h"
-#include "platform/fake_system.h"
+#include "platform/fake/fake_system.h"
 #include "ui/menus.h"
 
 namespace {

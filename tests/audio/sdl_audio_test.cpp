@@ -7,7 +7,8 @@
 // The child plays the files from a copy of the sound folder inside a folder
 // whose name has blanks, as an installed game's folder may.
 
-#include "platform/sdl_audio.h"
+#include "platform/music/fluid.h"
+#include "platform/sdl/audio.h"
 
 #include <gtest/gtest.h>
 

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/fake_system.h"
+#include "platform/fake/fake_system.h"
 
 namespace {
 

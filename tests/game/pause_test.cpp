@@ -9,7 +9,7 @@
 #include "game/frame_loop.h"
 #include "game/pause.h"
 #include "game/state.h"
-#include "platform/fake_system.h"
+#include "platform/fake/fake_system.h"
 
 namespace {
 

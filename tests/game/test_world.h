@@ -9,7 +9,7 @@
 #include <string>
 
 #include "game/world.h"
-#include "platform/fake_system.h"
+#include "platform/fake/fake_system.h"
 
 namespace testworld {
 

@@ -17,7 +17,7 @@
 #include <string>
 #include <thread>
 
-#include "platform/end_signals.h"
+#include "platform/os/end_signals.h"
 
 namespace {
 

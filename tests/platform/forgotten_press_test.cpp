@@ -7,8 +7,8 @@
 
 #include <vector>
 
-#include "platform/fake_system.h"
-#include "platform/forgotten_press.h"
+#include "platform/fake/fake_system.h"
+#include "platform/windowing/forgotten_press.h"
 
 namespace {
 

@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/fake_system.h"
-#include "platform/forms.h"
+#include "platform/fake/fake_system.h"
+#include "platform/windowing/forms.h"
 
 namespace {
 

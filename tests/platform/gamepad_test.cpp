@@ -4,8 +4,8 @@
 #include <algorithm>
 #include <vector>
 
-#include "platform/gamepad.h"
 #include "platform/system.h"
+#include "platform/windowing/gamepad.h"
 
 namespace {
 

@@ -6,8 +6,8 @@
 
 #include <cstdint>
 
-#include "platform/fake_system.h"
-#include "platform/forms.h"
+#include "platform/fake/fake_system.h"
+#include "platform/windowing/forms.h"
 
 namespace {
 

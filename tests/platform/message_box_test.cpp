@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/fake_system.h"
-#include "platform/message_box.h"
+#include "platform/fake/fake_system.h"
+#include "platform/windowing/message_box.h"
 
 namespace {
 

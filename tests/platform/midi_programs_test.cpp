@@ -1,6 +1,6 @@
 // The instruments a MIDI file plays with, read from its bytes so that the
 // music worker can load them before the piece starts.
-#include "platform/midi_programs.h"
+#include "platform/music/midi_programs.h"
 
 #include <gtest/gtest.h>
 

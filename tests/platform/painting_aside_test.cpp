@@ -12,7 +12,7 @@
 #include "assets/sprite_store.h"
 #include "game/frame_loop.h"
 #include "game/world.h"
-#include "platform/sdl_system.h"
+#include "platform/sdl/system.h"
 
 namespace {
 

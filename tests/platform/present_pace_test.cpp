@@ -7,7 +7,7 @@
 #include <ostream>
 #include <vector>
 
-#include "platform/present_pace.h"
+#include "platform/windowing/present_pace.h"
 
 namespace {
 

@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "platform/arith.h"
-#include "platform/forms.h"
-#include "platform/scale.h"
+#include "platform/windowing/forms.h"
+#include "platform/windowing/scale.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/scene.h"
+#include "platform/windowing/scene.h"
 
 namespace {
 

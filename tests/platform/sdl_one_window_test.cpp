@@ -14,10 +14,10 @@
 #include <string>
 #include <string_view>
 
-#include "platform/forms.h"
-#include "platform/scale.h"
-#include "platform/sdl_pointer.h"
-#include "platform/sdl_windows.h"
+#include "platform/sdl/pointer.h"
+#include "platform/sdl/windows.h"
+#include "platform/windowing/forms.h"
+#include "platform/windowing/scale.h"
 
 namespace {
 

@@ -13,7 +13,7 @@
 #include "game/events.h"
 #include "game/frame_loop.h"
 #include "game/world.h"
-#include "platform/sdl_system.h"
+#include "platform/sdl/system.h"
 
 namespace {
 

@@ -11,8 +11,8 @@
 #include <memory>
 #include <string>
 
-#include "platform/forms.h"
-#include "platform/sdl_system.h"
+#include "platform/sdl/system.h"
+#include "platform/windowing/forms.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 // Which driver SDL will try first decides whether the compositor is asked
 // for its seat before SDL_Init (SDL 2.26 crashes on one without).
 
-#include "platform/sdl_wayland.h"
+#include "platform/sdl/startup.h"
 
 #include <gtest/gtest.h>
 

@@ -11,7 +11,7 @@
 #include <functional>
 #include <string>
 
-#include "platform/settings.h"
+#include "platform/os/settings.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "platform/arith.h"
-#include "platform/upsample.h"
+#include "platform/music/upsample.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "assets/layouts.h"
-#include "platform/fake_system.h"
+#include "platform/fake/fake_system.h"
 #include "render/draw.h"
 
 namespace {

@@ -10,7 +10,7 @@
 
 #include "game/end_of_game.h"
 #include "game/frame_loop.h"
-#include "platform/fake_system.h"
+#include "platform/fake/fake_system.h"
 #include "ui/menus.h"
 
 namespace {

@@ -12,8 +12,8 @@
 
 #include "assets/control_names.h"
 #include "persist/highscore.h"
-#include "platform/end_signals.h"
-#include "platform/fake_system.h"
+#include "platform/fake/fake_system.h"
+#include "platform/os/end_signals.h"
 #include "ui/exit.h"
 #include "ui/menus.h"
 

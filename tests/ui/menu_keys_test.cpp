@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "game/frame_loop.h"
-#include "platform/fake_system.h"
+#include "platform/fake/fake_system.h"
 #include "ui/menu_keys.h"
 #include "ui/menus.h"
 

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "platform/fake_system.h"
+#include "platform/fake/fake_system.h"
 #include "ui/exit.h"
 #include "ui/menus.h"
 

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "platform/arith.h"
-#include "platform/image.h"
+#include "platform/windowing/image.h"
 
 namespace assets::art {
 

@@ -3,41 +3,25 @@
 //
 //   kometrix_make_sounds <folder>
 
-#include <unistd.h>
-
 #include <cstdio>
 #include <filesystem>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "assets/sound/effects.h"
 #include "assets/sound/music.h"
 #include "assets/sound/score.h"
+#include "platform/os/files.h"
 
 namespace {
 
+// Written beside the target and renamed, so that an interrupted build never
+// leaves half a file that looks finished; a full disk or a file-size limit
+// fails the build instead of installing a cut file.
 bool WriteFile(const std::filesystem::path& path, const std::vector<uint8_t>& bytes) {
-    // Write beside the target and rename, so that an interrupted build never
-    // leaves half a file that looks finished. Every step is checked, the
-    // last flush on closing included: a full disk or a file-size limit fails
-    // the build instead of installing a cut file.
-    std::filesystem::path temp = path;
-    temp += ".tmp";
-    std::FILE* out = std::fopen(temp.c_str(), "wb");
-    if (!out) return false;
-    const bool written = std::fwrite(bytes.data(), 1, bytes.size(), out) == bytes.size() &&
-                         std::fflush(out) == 0 && ::fsync(::fileno(out)) == 0;
-    const bool closed = std::fclose(out) == 0;
-    std::error_code ec;
-    if (!written || !closed) {
-        std::filesystem::remove(temp, ec);
-        return false;
-    }
-    std::filesystem::rename(temp, path, ec);
-    if (!ec) return true;
-    std::error_code ignored;
-    std::filesystem::remove(temp, ignored);
-    return false;
+    const std::string_view view(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+    return platform::ReplaceFile(path.string(), view, "." + path.filename().string() + ".") == 0;
 }
 
 }  // namespace

@@ -1,0 +1,126 @@
+#include "platform/sdl/system.h"
+
+#include <SDL2/SDL.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <string>
+
+#include "platform/os/end_signals.h"
+#include "platform/os/settings.h"
+#include "platform/sdl/backend.h"
+#include "platform/sdl/display.h"
+#include "platform/sdl/report.h"
+#include "platform/sdl/x11/window.h"
+#include "platform/windowing/scale.h"
+
+namespace platform {
+
+SdlSystem::~SdlSystem() {
+    keys_.Stop();
+    pointer_.Lift();
+    audio_.reset();  // closes the mixer before SDL goes
+    text_.Close();
+    windows_.Close();
+    SDL_Quit();
+}
+
+void SdlSystem::Start() {
+    // Pointer movement is of no interest; clicks are.
+    SDL_EventState(SDL_MOUSEMOTION, SDL_IGNORE);
+    keys_.Start();
+    windows_.Start();
+
+    std::string error;
+    if (!text_.Open(&error)) std::fprintf(stderr, "%s\n", error.c_str());
+
+    keys_.OpenPads();
+
+    audio_ = std::make_unique<SdlAudio>();
+    error.clear();
+    // No device, or no soundfont for the music: one line, and the game
+    // plays on without them.
+    audio_->Open(&error);
+    if (!error.empty()) std::fprintf(stderr, "%s\n", error.c_str());
+}
+
+// --- windows -----------------------------------------------------------------
+
+void SdlSystem::ShowForm(Form& form) {
+    SdlWindow* w = windows_.Find(form);
+    if (!w) return;
+    form.Visible = true;
+    const bool moved = windows_.Move(*w);
+    if (moved) pointer_.Moved(*w);
+    if (!w->shown) {
+        windows_.Reveal(*w);
+        pointer_.Renew(false);
+    } else if (moved) {
+        windows_.Raise(*w);
+    }
+}
+
+void SdlSystem::HideForm(Form& form) {
+    SdlWindow* w = windows_.Find(form);
+    if (!w) return;
+    form.Visible = false;
+    if (!w->shown) return;
+    pointer_.Leave(*w);
+    windows_.Hide(*w);
+    // The focus went on to another window: the confinement goes with it.
+    pointer_.Renew(false);
+}
+
+void SdlSystem::PlaceForm(Form& form) {
+    SdlWindow* w = windows_.Find(form);
+    if (!w || !windows_.Move(*w)) return;
+    pointer_.Moved(*w);
+    windows_.Raise(*w);
+}
+
+// --- dialogs -----------------------------------------------------------------
+
+MessageBoxResult SdlSystem::MessageBox(const std::string& text, const std::string& title) {
+    // Mended: The farewell box frees the pointer
+    // The pointer must be free to reach the box.
+    pointer_.Lift();
+    const MessageBoxResult result = box_.Run(text, title);
+    // Keys that went to the box are not the game's.
+    keys_.Flush();
+    windows_.ApplyFocus();
+    pointer_.Renew(true);
+    return result;
+}
+
+std::unique_ptr<System> CreateSdlSystem(std::string* error, bool allowHeadless, int scaleOption,
+                                        DisplayStart display) {
+    std::string ignored;
+    if (!error) error = &ignored;
+    error->clear();
+
+    VideoFound video;
+    if (!StartSdlVideo(allowHeadless, &video, error)) return nullptr;
+    // Whole-pixel scaling for big screens, chosen once from the desktop's
+    // resolution and the display's size (or the player's --scale or KOMETRIX_SCALE).
+    SDL_DisplayMode mode{};
+    if (SDL_GetDesktopDisplayMode(0, &mode) != 0) mode.w = mode.h = 0;
+    const ScaleChoice scale = scaleOption >= 1 && scaleOption <= kMaxScale
+                                  ? ScaleChoice{scaleOption, {}}
+                                  : ChooseScale(DesktopDpi(), mode.w, mode.h, std::getenv("KOMETRIX_SCALE"));
+    if (!scale.Warning.empty()) std::fprintf(stderr, "%s\n", scale.Warning.c_str());
+
+    auto system = std::make_unique<SdlSystem>(scale.Scale);
+    const std::string settings = SettingsPath(std::getenv("XDG_CONFIG_HOME"), std::getenv("HOME"));
+    bool fullscreen = display == DisplayStart::Fullscreen;
+    if (display == DisplayStart::Remembered) {
+        std::string warning;
+        fullscreen = ReadFullscreenSetting(settings, &warning);
+        if (!warning.empty()) std::fprintf(stderr, "%s\n", warning.c_str());
+    }
+    system->ChooseDisplay(fullscreen, video, settings);
+    system->Start();
+    return system;
+}
+
+}  // namespace platform
