@@ -15,8 +15,12 @@ set(KOMETRIX_INSTALL_DATADIR "share/games/kometrix" CACHE STRING
   "Folder (relative to the install prefix) that holds the Sound folder")
 
 install(TARGETS kometrix RUNTIME DESTINATION ${KOMETRIX_INSTALL_PROGRAMDIR})
+# The recordings of the music in Sound/rendered/ (tools/CMakeLists.txt) are
+# for platforms without FluidSynth; this package plays the music live and
+# leaves them out.
 install(DIRECTORY ${KOMETRIX_SOUND_DIR} DESTINATION ${KOMETRIX_INSTALL_DATADIR}
-  FILE_PERMISSIONS OWNER_READ OWNER_WRITE GROUP_READ WORLD_READ)
+  FILE_PERMISSIONS OWNER_READ OWNER_WRITE GROUP_READ WORLD_READ
+  PATTERN rendered EXCLUDE)
 # Relative links, so the installed tree works under any prefix (and in the
 # package's staging folder).
 file(RELATIVE_PATH sound_link /${KOMETRIX_INSTALL_PROGRAMDIR} /${KOMETRIX_INSTALL_DATADIR}/Sound)
