@@ -8,9 +8,15 @@ With KOMETRIX_E2E_WM=openbox every X server gets that window manager as
 well, so the same tests run once on a bare X server and once under a real,
 reparenting window manager. Keys are pressed for a person's time (0.1 s by
 default) with the server's auto-repeat on.
+
+Each game also gets a session bus of its own, as a desktop gives every
+program, and a test leaves no process behind: main() fails a test after
+which any process it started still runs.
 """
 
+import ctypes
 import os
+import select
 import shutil
 import signal
 import socket
@@ -18,6 +24,7 @@ import struct
 import subprocess
 import tempfile
 import time
+import traceback
 
 
 class E2EError(AssertionError):
@@ -29,6 +36,18 @@ def build_dir():
     if not d:
         raise E2EError("KOMETRIX_BUILD_DIR is not set")
     return d
+
+
+def end_process(proc, timeout=5):
+    """Asks a process the harness started to end, and kills it when it does
+    not within the timeout; waits for it either way."""
+    if proc.poll() is None:
+        proc.terminate()
+        try:
+            proc.wait(timeout)
+        except subprocess.TimeoutExpired:
+            proc.kill()
+            proc.wait(timeout)
 
 
 def run(cmd, env=None, check=True, timeout=20):
@@ -88,6 +107,7 @@ class XImages:
         if head[0] != 1:
             raise E2EError("the X server refused the connection")
         extra = self._read(struct.unpack_from("<H", head, 6)[0] * 4)
+        self.id_base, = struct.unpack_from("<I", extra, 4)
         vendor_len, = struct.unpack_from("<H", extra, 16)
         n_screens, n_formats = extra[20], extra[21]
         off = 32 + (vendor_len + 3) // 4 * 4
@@ -133,6 +153,24 @@ class XImages:
         if self.bpp.get(depth) != 32:
             raise E2EError("unexpected pixel format: depth %d, %s bits per pixel" % (depth, self.bpp.get(depth)))
         return data
+
+    def probe_window(self):
+        """Creates a small top-level window of this client (its first id, so
+        once per connection), not mapped yet; returns its id."""
+        window = self.id_base
+        # CreateWindow: 1 x 1 at (0, 0), no border, InputOutput, the
+        # parent's depth and visual, no attributes.
+        self.sock.sendall(struct.pack("<BBHIIhhHHHHII", 1, 0, 8, window, self.root, 0, 0, 1, 1, 0, 1, 0, 0))
+        return window
+
+    def map_window(self, window):
+        self.sock.sendall(struct.pack("<BxHI", 8, 2, window))
+
+    def parent(self, window):
+        """The window's parent (QueryTree)."""
+        self.sock.sendall(struct.pack("<BxHI", 15, 2, window))
+        head, _ = self.reply()
+        return struct.unpack_from("<I", head, 12)[0]
 
     def rgb(self, x, y, w, h):
         """The rectangle as an Image (RGB)."""
@@ -227,6 +265,7 @@ class Xvfb:
         self.wm_proc = subprocess.Popen(cmd, env=wm_env, stdin=subprocess.DEVNULL,
                                         stdout=subprocess.DEVNULL, stderr=self.wm_log,
                                         start_new_session=True)
+        OWN_SESSIONS.add(self.wm_proc.pid)
         deadline = time.time() + 30
         while time.time() < deadline:
             if self.wm_proc.poll() is not None:
@@ -234,12 +273,35 @@ class Xvfb:
                 err = self.wm_log.read().decode(errors="replace").strip()
                 raise E2EError("the window manager %s exited with %s: %s" % (wm, self.wm_proc.returncode, err))
             r = run(["xprop", "-root", "_NET_SUPPORTING_WM_CHECK"], env=env, check=False)
-            if "window id" in r.stdout:
+            if "window id" in r.stdout and self.manages_windows(deadline):
                 return
             time.sleep(0.05)
         os.killpg(self.wm_proc.pid, signal.SIGKILL)
         self.wm_proc.wait(5)
         raise E2EError("the window manager %s did not start" % wm)
+
+    def manages_windows(self, deadline):
+        """Whether the manager takes a window into a frame of its own before
+        the deadline: one of ours, mapped, then destroyed. Its check window
+        comes in the middle of its start-up, and a window asked for before
+        the start-up is over waits: openbox leaves it unshown until the next
+        event that comes to it (here the next request to show the same
+        window); stopped then (as test_window_manager_gone stops it), it
+        leaves the game's windows unshown after it goes on. Every manager
+        here frames a window with decorations."""
+        images = XImages(self.number)
+        try:
+            window = images.probe_window()
+            while time.time() < deadline:
+                images.map_window(window)
+                time.sleep(0.05)
+                if images.parent(window) != images.root:
+                    return True
+                if self.wm_proc.poll() is not None:
+                    return False
+            return False
+        finally:
+            images.close()  # the server destroys the window with the connection
 
     def stop(self):
         if self.wm_proc and self.wm_proc.poll() is None:
@@ -262,8 +324,53 @@ class Xvfb:
                 self.proc.kill()
 
 
+class SessionBus:
+    """A D-Bus session bus of its own (dbus-daemon with the session's
+    configuration), in a private folder, ended by stop(). Without a bus in
+    DBUS_SESSION_BUS_ADDRESS, libdbus starts one by itself the first time a
+    program on an X display asks for it (SDL does): dbus-launch writes under
+    $HOME (the tests' program folder), detaches into a session of its own
+    and outlives the program with its daemon."""
+
+    def __init__(self):
+        self.folder = tempfile.mkdtemp(prefix="kometrix-bus-")
+        os.chmod(self.folder, 0o700)
+        env = dict(os.environ, HOME=self.folder)  # what an activated service writes stays in here
+        for name in ("DISPLAY", "WAYLAND_DISPLAY", "DBUS_SESSION_BUS_ADDRESS"):
+            env.pop(name, None)
+        self.log = open(os.path.join(self.folder, "dbus-daemon.log"), "w")
+        self.proc = subprocess.Popen(
+            ["dbus-daemon", "--session", "--nofork", "--nopidfile", "--print-address=1",
+             "--address=unix:path=" + os.path.join(self.folder, "bus")],
+            env=env, stdin=subprocess.DEVNULL, stdout=subprocess.PIPE, stderr=self.log)
+        # It prints its address once it listens.
+        line = b""
+        deadline = time.time() + 20
+        while not line.endswith(b"\n") and time.time() < deadline:
+            if not select.select([self.proc.stdout], [], [], 0.1)[0]:
+                if self.proc.poll() is not None:
+                    break
+                continue
+            chunk = os.read(self.proc.stdout.fileno(), 256)
+            if not chunk:
+                break
+            line += chunk
+        self.address = line.decode().strip()
+        if not self.address:
+            self.stop()
+            with open(os.path.join(self.folder, "dbus-daemon.log")) as f:
+                raise E2EError("dbus-daemon did not start: %s" % f.read()[-1000:])
+
+    def stop(self):
+        end_process(self.proc)
+        self.proc.stdout.close()
+        self.log.close()
+        shutil.rmtree(self.folder, ignore_errors=True)
+
+
 class Game:
-    """One program folder, one X server, one running kometrix."""
+    """One program folder, one X server, one session bus, one running
+    kometrix."""
 
     def __init__(self, highscore=None, sound=True, audio_driver="disk", extra_env=None,
                  binary=None, screen="1280x1024", dpi=None, resources=None, display_env=None, wm=None,
@@ -312,6 +419,16 @@ class Game:
         self.window_shots = window_shots
         self.proc = None
         self.images = None  # (the X server, an XImages client of it) for screenshots
+        self.bus = None
+        try:
+            self.bus = SessionBus()
+        except E2EError:
+            self.close()
+            raise
+        # The session's bus is the game's own, never the one of the shell the
+        # tests run in (unless a test names one).
+        if "DBUS_SESSION_BUS_ADDRESS" not in (extra_env or {}):
+            self.env["DBUS_SESSION_BUS_ADDRESS"] = self.bus.address
 
     # --- life cycle -------------------------------------------------------
     def start(self, args=(), wait_window=True):
@@ -380,6 +497,9 @@ class Game:
         if self.proc and self.proc.poll() is None:
             self.proc.kill()
             self.proc.wait(5)
+        # While its X server still runs: a daemon the game started (libdbus's
+        # own bus) ends with the server it watches.
+        DAEMONS_SEEN.update(daemons())
         if self.images:
             self.images[1].close()
             self.images = None
@@ -387,6 +507,9 @@ class Game:
             self.xvfb.stop()
         if self.host:
             self.host.stop()
+        if self.bus:
+            self.bus.stop()
+            self.bus = None
         shutil.rmtree(self.folder, ignore_errors=True)
 
     def resize_screen(self, w, h, timeout=10):
@@ -785,14 +908,129 @@ def export_art(folder):
     run([tool, folder], timeout=60)
 
 
+PR_SET_CHILD_SUBREAPER = 36
+
+
+def adopt_orphans():
+    """Makes this process the subreaper of everything it starts: a process
+    that detaches (forks twice, a session of its own, as dbus-launch does)
+    then becomes this one's child when its parent ends, instead of init's,
+    and stays in sight."""
+    libc = ctypes.CDLL(None, use_errno=True)
+    if libc.prctl(PR_SET_CHILD_SUBREAPER, 1, 0, 0, 0) != 0:
+        raise E2EError("cannot adopt the test's orphans: %s" % os.strerror(ctypes.get_errno()))
+
+
+def reap():
+    """Collects every child that has ended (an adopted orphan included)."""
+    while True:
+        try:
+            pid, _ = os.waitpid(-1, os.WNOHANG)
+        except ChildProcessError:
+            return
+        if pid == 0:
+            return
+
+
+def descendants():
+    """The living processes below this one, as {pid: (session id, command
+    line)}."""
+    children = {}
+    for entry in os.listdir("/proc"):
+        if not entry.isdigit():
+            continue
+        try:
+            with open("/proc/%s/stat" % entry) as f:
+                stat = f.read()
+        except OSError:
+            continue  # ended meanwhile
+        # pid (comm) state ppid pgrp session ...: comm may hold blanks and
+        # parentheses.
+        fields = stat[stat.rindex(")") + 2:].split()
+        children.setdefault(int(fields[1]), []).append((int(entry), fields[0], int(fields[3])))
+    found = {}
+    todo = [os.getpid()]
+    while todo:
+        for pid, state, session in children.get(todo.pop(), []):
+            todo.append(pid)
+            if state == "Z":
+                continue
+            try:
+                with open("/proc/%d/cmdline" % pid, "rb") as f:
+                    cmd = f.read().replace(b"\0", b" ").decode(errors="replace").strip()
+            except OSError:
+                continue
+            found[pid] = (session, cmd)
+    return found
+
+
+# The sessions the harness starts programs in (a window manager, a
+# compositor), each ended with its whole group.
+OWN_SESSIONS = set()
+# The daemons seen when a game was closed, {pid: command line}.
+DAEMONS_SEEN = {}
+
+
+def daemons():
+    """The daemons below this process, {pid: command line}: processes in a
+    session of their own that the harness did not make. Nothing the tests
+    start detaches so, and a daemon is meant to outlive its parent: one
+    there is one left behind (dbus-launch's bus), even where it ends later
+    with the X server it watches."""
+    ours = {os.getsid(0)} | OWN_SESSIONS
+    return {pid: cmd for pid, (session, cmd) in descendants().items() if session not in ours}
+
+
+def leftover_processes(timeout=10):
+    """What the test started and left running, {pid: command line}; each is
+    killed. A daemon is left behind at once, and so is one seen when a game
+    was closed (see daemons()). Every other process gets until the deadline
+    to end: the harness ends and waits for what it starts, but a process
+    ended with its group (a window manager's session bus) or by a server it
+    watches may take a moment."""
+    reap()
+    left = dict(DAEMONS_SEEN)
+    left.update(daemons())
+    deadline = time.time() + timeout
+    while True:
+        reap()
+        running = descendants()
+        if all(pid in left for pid in running) or time.time() > deadline:
+            break
+        time.sleep(0.05)
+    left.update((pid, cmd) for pid, (_, cmd) in running.items())
+    for pid in running:  # a daemon seen earlier may have ended, its number gone to another
+        try:
+            os.kill(pid, signal.SIGKILL)
+        except ProcessLookupError:
+            pass
+    time.sleep(0.1)
+    reap()
+    return left
+
+
 def main(test):
-    """Runs one test function and reports like a test runner."""
+    """Runs one test function and reports like a test runner. A test that
+    leaves a process running after it (its own or one the game or a tool
+    started) fails, naming the processes."""
+    adopt_orphans()
+    failure = None
     try:
         test()
     except Exception as e:  # noqa: BLE001 - every failure must be reported
-        import traceback
         traceback.print_exc()
-        print("FAILED: %s" % e)
+        failure = str(e)
+    finally:
+        # Also after a skip (SystemExit): a skipped test leaves nothing either.
+        left = leftover_processes()
+        if left:
+            print("FAILED: processes left behind by the test: %s"
+                  % "; ".join("%d %s" % (pid, cmd) for pid, cmd in sorted(left.items())))
+            if failure:
+                print("FAILED: %s" % failure)
+            raise SystemExit(1)
+    if failure:
+        print("FAILED: %s" % failure)
         raise SystemExit(1)
     print("PASSED")
 
@@ -897,13 +1135,7 @@ class Weston(Compositor):
         return env
 
     def stop(self):
-        if self.proc.poll() is None:
-            self.proc.terminate()
-            try:
-                self.proc.wait(5)
-            except subprocess.TimeoutExpired:
-                self.proc.kill()
-                self.proc.wait(5)
+        end_process(self.proc)
         self.close_runtime()
 
 
@@ -929,6 +1161,7 @@ class MutterWayland(Compositor):
              "--virtual-monitor", "%dx%d" % size],
             env=env, stdin=subprocess.DEVNULL, stdout=self.log, stderr=subprocess.STDOUT,
             start_new_session=True)
+        OWN_SESSIONS.add(self.proc.pid)
         deadline = time.time() + 30
         while True:
             text = self.log_text()

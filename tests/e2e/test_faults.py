@@ -50,13 +50,15 @@ def start_game(g):
     wait_label(g, LABEL1, "score")
 
 
-def play_once(g, title_seconds=0.0, fire=False):
-    """Title, a game (firing for a moment if asked), title, exit. Returns the
-    highscore label as the title showed it and the length of the sound
-    written during the title, in bytes of the disk driver's file."""
+def play_once(g, on_title=None, fire=False):
+    """Title (where on_title, if given, is called once the title shows), a
+    game (firing for a moment if asked), title, exit. Returns the highscore
+    label as the title showed it and the length of the sound written during
+    the title, in bytes of the disk driver's file."""
     g.wait_window("^Hauptmenue$")
     label = wait_label(g, LABEL7, "highscore")
-    time.sleep(title_seconds)
+    if on_title:
+        on_title()
     title_audio = audio_size(g)
     start_game(g)
     if fire:
@@ -143,11 +145,27 @@ def no_sound_folder(ctx):
             raise E2EError("something was heard without any sound file")
 
 
+def wait_title_music(g, ctx):
+    """Waits until the title music is heard, and keeps how long it took from
+    the title on (the soundfont loads beside the running title, slower on a
+    busy machine). Without a soundfont installed it never comes."""
+    if not any(os.path.exists(p) for p in SOUNDFONTS):
+        return
+    started = time.time()
+    deadline = started + 60
+    while peak(g) == 0:
+        if time.time() > deadline:
+            return  # silent: no_soundfont says so
+        time.sleep(0.1)
+    ctx["music_after"] = time.time() - started
+    print("  the title music came %.1f s after the title" % ctx["music_after"])
+
+
 def garbage_highscore(ctx):
     with harness.Game(highscore=b"abc\r\n") as g:
         before = harness.file_state(g.highscore_path())
         g.start()
-        label, title_audio = play_once(g, title_seconds=1.5)
+        label, title_audio = play_once(g, on_title=lambda: wait_title_music(g, ctx))
         if label.data != ctx["zero_label"].data:
             raise E2EError("the title does not show highscore 0 for a file without a number")
         if harness.file_state(g.highscore_path()) != before:
@@ -178,9 +196,12 @@ def no_sound_device(ctx):
 def no_soundfont(ctx):
     """A soundfont named by SDL_SOUNDFONTS that is not there: the music is
     silent, the effects are heard."""
+    # On the title twice as long as the music took to come with the
+    # soundfont (garbage_highscore), at least a second.
+    title_wait = max(1.0, 2 * ctx.get("music_after", 0.5))
     with harness.Game(extra_env={"SDL_SOUNDFONTS": "/nonexistent/kometrix-e2e.sf2"}) as g:
         g.start()
-        _, title_audio = play_once(g, title_seconds=1.5, fire=True)
+        _, title_audio = play_once(g, on_title=lambda: time.sleep(title_wait), fire=True)
         if peak(g, 0, title_audio) != 0:
             raise E2EError("music was heard on the title without a soundfont")
         if peak(g, title_audio) == 0:

@@ -6,7 +6,9 @@ now asks again, the X server shows the window, and the game plays on.
 The manager is openbox, stopped before the game starts (the game's request
 waits unanswered) and killed half a second later, windowed and with
 --fullscreen; and once stopped for longer than the game waits, then let go
-on."""
+on. It is stopped only after its start-up is over (the harness hands over a
+manager once it has framed a window): openbox stopped in the middle of it
+leaves the windows asked for meanwhile unshown when it goes on."""
 
 import os
 import signal
@@ -35,13 +37,21 @@ def start_with_manager_stopped(g, args):
 
 def leave(g):
     """The game is there to play: Escape brings the farewell box, Escape on
-    it ends the program."""
-    time.sleep(0.5)
-    g.key("Escape")
-    time.sleep(0.5)
-    g.key("Escape")
-    if g.wait_exit(10) != 0:
-        raise E2EError("exit status %d: %s" % (g.proc.returncode, g.stderr()))
+    it ends the program with status 0. Escape goes again until the program
+    has ended: a key sent before a window of the game has the keyboard, or
+    before the box is up, goes nowhere, and in fullscreen the box is drawn
+    in the one window, with no window of its own to wait for."""
+    deadline = time.time() + 60
+    while True:
+        g.key("Escape")
+        try:
+            code = g.wait_exit(1)
+            break
+        except subprocess.TimeoutExpired:
+            if time.time() > deadline:
+                raise E2EError("Escape does not end the program: %s" % g.stderr())
+    if code != 0:
+        raise E2EError("exit status %d: %s" % (code, g.stderr()))
 
 
 def play(args, size):
@@ -53,7 +63,9 @@ def play(args, size):
             raise E2EError("a window was shown while the window manager was stopped")
         os.killpg(manager.pid, signal.SIGKILL)
         manager.wait(5)
-        deadline = time.time() + 5
+        # Generous: the game shows its windows at once once the manager is
+        # gone, but a busy machine may take a while to get there.
+        deadline = time.time() + 30
         while visible_size(g, "^Kometrix$") != size:
             if time.time() > deadline:
                 state = "running" if g.proc.poll() is None else "exited with %s" % g.proc.returncode
@@ -72,7 +84,8 @@ def stalled():
     line, the game goes on, and its windows come when the manager does."""
     with harness.Game(screen="1920x1080", wm="openbox") as g:
         manager = start_with_manager_stopped(g, [])
-        deadline = time.time() + 15
+        # Generous: the game's start and its wait of 5 s, on a busy machine.
+        deadline = time.time() + 60
         while "window manager" not in g.stderr():
             if time.time() > deadline or g.proc.poll() is not None:
                 os.killpg(manager.pid, signal.SIGCONT)
@@ -82,8 +95,8 @@ def stalled():
         if len(lines) != 1 or not lines[0].startswith("kometrix: "):
             raise E2EError("not one line: %r" % lines)
         os.killpg(manager.pid, signal.SIGCONT)
-        g.game_window = g.wait_window("^Kometrix$")
-        g.wait_window("^Hauptmenue$")
+        g.game_window = g.wait_window("^Kometrix$", timeout=30)
+        g.wait_window("^Hauptmenue$", timeout=30)
         leave(g)
 
 
