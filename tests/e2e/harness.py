@@ -38,6 +38,11 @@ def build_dir():
     return d
 
 
+# The General MIDI soundfonts the game looks for, in its order.
+SOUNDFONTS = ("/usr/share/sounds/sf2/TimGM6mb.sf2", "/usr/share/sounds/sf2/default-GM.sf2",
+              "/usr/share/sounds/sf3/default-GM.sf3", "/usr/share/sounds/sf2/FluidR3_GM.sf2")
+
+
 def end_process(proc, timeout=5):
     """Asks a process the harness started to end, and kills it when it does
     not within the timeout; waits for it either way."""

@@ -20,8 +20,7 @@ from harness import E2EError
 
 LABEL7 = (608, 8, 105, 17)   # Form1's highscore label
 LABEL1 = (640, 56, 73, 25)   # Form1's score label
-SOUNDFONTS = ("/usr/share/sounds/sf2/TimGM6mb.sf2", "/usr/share/sounds/sf2/default-GM.sf2",
-              "/usr/share/sounds/sf3/default-GM.sf3", "/usr/share/sounds/sf2/FluidR3_GM.sf2")
+SOUNDFONTS = harness.SOUNDFONTS
 
 
 def crop(g, box):

@@ -19,8 +19,7 @@ import harness
 from harness import E2EError
 
 RATE = 44100
-SOUNDFONTS = ("/usr/share/sounds/sf2/TimGM6mb.sf2", "/usr/share/sounds/sf2/default-GM.sf2",
-              "/usr/share/sounds/sf3/default-GM.sf3", "/usr/share/sounds/sf2/FluidR3_GM.sf2")
+SOUNDFONTS = harness.SOUNDFONTS
 # How much of a piece's beginning is looked for.
 OPENING_SECONDS = 6.0
 # A normalised correlation this high is a match; a wrong reference in the
