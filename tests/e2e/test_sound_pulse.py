@@ -6,6 +6,7 @@ recording by correlation with a reference, and a wrong reference in the same
 place stays well below."""
 
 import os
+import sys
 import shutil
 import subprocess
 import tempfile
@@ -291,7 +292,16 @@ def test():
     # The wrong reference for the laser: another effect, as long.
     wrong_laser = read_wav(os.path.join(sound, "explsion.wav"))[:len(laser)]
 
-    with harness.Game(audio_driver="pulseaudio") as g:
+    # KOMETRIX_MUSIC=rendered: the game plays its recordings of the pieces.
+    # Then it is given no soundfont at all, so that the title music can only
+    # be heard if the recording really plays.
+    extra = {}
+    if os.environ.get("KOMETRIX_MUSIC") == "rendered":
+        if not os.path.exists(os.path.join(sound, "rendered", "imperial.wav")):
+            print("this build made no recordings of the music")
+            sys.exit(77)
+        extra["SDL_SOUNDFONTS"] = "/nonexistent/none.sf2"
+    with harness.Game(audio_driver="pulseaudio", extra_env=extra) as g:
         server = PulseServer(g.env["DBUS_SESSION_BUS_ADDRESS"])
         rec = None
         try:

@@ -4,12 +4,16 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
 #include <map>
 #include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "platform/music/recordings.h"
 #include "platform/music/upsample.h"
 #include "platform/sdl/music.h"
 #include "platform/sdl/report.h"
@@ -85,35 +89,40 @@ struct SdlAudio::Impl {
     // A WAV file in the device's format, or false when the file is missing,
     // unreadable or not a wave SDL can read.
     bool LoadEffect(const std::string& path, Effect* effect) const {
-        SDL_RWops* file = SDL_RWFromFile(path.c_str(), "rb");
-        if (file == nullptr) return false;
-        SDL_AudioSpec spec{};
-        Uint8* wav = nullptr;
-        Uint32 length = 0;
-        if (SDL_LoadWAV_RW(file, 1, &spec, &wav, &length) == nullptr) return false;
-        SDL_AudioCVT cvt{};
-        const int built = SDL_BuildAudioCVT(&cvt, spec.format, spec.channels, spec.freq, have.format,
-                                            have.channels, have.freq);
-        bool ok = built >= 0;
-        if (ok) {
-            // Whole frames of the source only.
-            const Uint32 frame = SDL_AUDIO_BITSIZE(spec.format) / 8 * spec.channels;
-            length -= frame > 0 ? length % frame : 0;
-            effect->data.assign(wav, wav + length);
-            if (built > 0) {
-                effect->data.resize(static_cast<size_t>(length) * static_cast<size_t>(cvt.len_mult));
-                cvt.buf = effect->data.data();
-                cvt.len = static_cast<int>(length);
-                ok = SDL_ConvertAudio(&cvt) == 0;
-                if (ok) effect->data.resize(static_cast<size_t>(cvt.len_cvt));
-            }
-            // Whole frames of the device only, so that the mixing never
-            // shifts the channels.
-            const size_t deviceFrame = SDL_AUDIO_BITSIZE(have.format) / 8 * have.channels;
-            effect->data.resize(effect->data.size() - effect->data.size() % deviceFrame);
+        return DecodeWave(path, have.format, have.channels, have.freq, &effect->data);
+    }
+
+    // Where the music plays as recordings: the missing ones said once.
+    bool reportedRecording = false;
+
+    // The piece's recording, from its beginning: decoded by the worker that
+    // the first piece asked for starts, and started at the audio thread's
+    // next buffer once it is ready, as the synthesizer's pieces are. A
+    // piece without a recording stays silent and is said once.
+    bool OpenRecording(const std::string& midiPath) {
+        const std::string path = RecordingOf(midiPath);
+        std::error_code ec;
+        if (!std::filesystem::is_regular_file(path, ec)) {
+            if (!reportedRecording)
+                std::fprintf(stderr, "kometrix: no recorded music at %s, the music stays silent\n",
+                             path.c_str());
+            reportedRecording = true;
+            music.Post(false, {});
+            return false;
         }
-        SDL_FreeWAV(wav);
-        return ok;
+        if (!music.worker.joinable() && music.state == Music::State::Loading) {
+#if defined(__EMSCRIPTEN__) && !defined(__EMSCRIPTEN_PTHREADS__)
+            music.LoadRecordings(path);  // a page without threads decodes here, once
+#else
+            music.worker = std::thread([this, path] { music.LoadRecordings(path); });
+#endif
+        }
+        if (music.state == Music::State::Failed) {
+            music.Post(false, {});
+            return false;
+        }
+        music.Post(true, {}, path);
+        return true;
     }
 };
 
@@ -175,8 +184,12 @@ bool SdlAudio::Open(std::string* error) {
     // callback does not run yet (the device is paused until the end).
     Music& m = impl_->music;
     const int frequency = impl_->have.freq, channels = impl_->have.channels;
-    const std::vector<std::string> fonts = ChooseSoundFonts();
-    if (fonts.empty()) {
+    std::string warning;
+    m.source = ChooseMusicSource(std::getenv("KOMETRIX_MUSIC"), &warning);
+    if (!warning.empty()) std::fprintf(stderr, "%s\n", warning.c_str());
+    const std::vector<std::string> fonts =
+        m.source == MusicSource::Synthesizer ? ChooseSoundFonts() : std::vector<std::string>{};
+    if (m.source == MusicSource::Synthesizer && fonts.empty()) {
         if (error != nullptr) *error = "kometrix: no General MIDI soundfont found, the music stays silent";
     } else {
         m.channels = channels;
@@ -197,6 +210,7 @@ bool SdlAudio::IsOpen() const { return impl_->device != 0; }
 bool SdlAudio::MusicOpenAndPlay(const std::string& fullPath) {
     if (impl_->device == 0 || !impl_->musicOn) return false;
     Music& m = impl_->music;
+    if (m.source == MusicSource::Recordings) return impl_->OpenRecording(fullPath);
     // A few kilobytes, read here; the synthesizer parses them when it starts.
     std::vector<char> midi = ReadWhole(fullPath);
     const bool valid = LooksLikeMidi(midi);

@@ -33,10 +33,18 @@
 // Nothing is allocated on the audio thread while a piece plays (only at a
 // change of piece). The destructor closes the device and joins the worker.
 //
+// Where the music plays as the recordings made at build time
+// (music/recordings.h: KOMETRIX_MUSIC=rendered, or a build for a platform
+// without the synthesizer), the worker decodes them instead of building
+// the synthesizer, and the audio thread copies the open piece out where the
+// synthesizer would have rendered it, at the same rate and through the same
+// upsampler: PlayMidi and CloseMidi mean what they mean with the
+// synthesizer, and a piece ends where the synthesizer's fell silent.
+//
 // Everything here fails silently: without a sound device, FluidSynth, a
 // soundfont or a file, nothing is heard and nothing else changes. A missing
-// device, a missing FluidSynth library and a missing soundfont are reported
-// with one line each.
+// device, a missing FluidSynth library, a missing soundfont and a missing
+// recording are reported with one line each.
 #pragma once
 
 #include <memory>

@@ -31,7 +31,51 @@ std::vector<char> ReadWhole(const std::string& path) {
     return bytes;
 }
 
-bool Music::StartLocked(const std::vector<char>& midi) {
+bool DecodeWave(const std::string& path, SDL_AudioFormat format, int channels, int frequency,
+                std::vector<Uint8>* out) {
+    SDL_RWops* file = SDL_RWFromFile(path.c_str(), "rb");
+    if (file == nullptr) return false;
+    SDL_AudioSpec spec{};
+    Uint8* wav = nullptr;
+    Uint32 length = 0;
+    if (SDL_LoadWAV_RW(file, 1, &spec, &wav, &length) == nullptr) return false;
+    SDL_AudioCVT cvt{};
+    const int built = SDL_BuildAudioCVT(&cvt, spec.format, spec.channels, spec.freq, format,
+                                        static_cast<Uint8>(channels), frequency);
+    bool ok = built >= 0;
+    if (ok) {
+        // Whole frames of the source only.
+        const Uint32 frame = SDL_AUDIO_BITSIZE(spec.format) / 8 * spec.channels;
+        length -= frame > 0 ? length % frame : 0;
+        out->assign(wav, wav + length);
+        if (built > 0) {
+            out->resize(static_cast<size_t>(length) * static_cast<size_t>(cvt.len_mult));
+            cvt.buf = out->data();
+            cvt.len = static_cast<int>(length);
+            ok = SDL_ConvertAudio(&cvt) == 0;
+            if (ok) out->resize(static_cast<size_t>(cvt.len_cvt));
+        }
+        // Whole frames of the target only, so that mixing never shifts
+        // the channels.
+        const size_t targetFrame = SDL_AUDIO_BITSIZE(format) / 8 * static_cast<size_t>(channels);
+        out->resize(out->size() - out->size() % targetFrame);
+    }
+    SDL_FreeWAV(wav);
+    return ok;
+}
+
+bool Music::StartLocked(const Order& order) {
+    if (source == MusicSource::Recordings) {
+        const auto it = recordings.find(order.recording);
+        if (it == recordings.end()) return false;
+        recording = &it->second;
+        recordingAt = 0;
+        sounding = true;
+        paused = false;
+        upsampler.Reset();
+        return true;
+    }
+    const std::vector<char>& midi = order.midi;
     fluid_player_t* p = fluid.new_fluid_player(synth);
     if (p == nullptr) return false;
     fluid.fluid_player_set_loop(p, 1);  // once, never repeated
@@ -48,6 +92,11 @@ bool Music::StartLocked(const std::vector<char>& midi) {
 }
 
 void Music::StopLocked() {
+    if (recording != nullptr) {
+        recording = nullptr;
+        sounding = false;
+        upsampler.Reset();
+    }
     if (player == nullptr) return;
     fluid.fluid_player_stop(player);
     fluid.delete_fluid_player(player);
@@ -59,22 +108,56 @@ void Music::StopLocked() {
 
 void Music::FailLocked() { state = State::Failed; }
 
-void Music::Post(bool start, std::vector<char> midi) {
+void Music::Post(bool start, std::vector<char> midi, std::string recording) {
     Order replaced;
     {
         std::lock_guard<std::mutex> lock(orderMutex);
         replaced = std::move(order);
-        order = Order{true, start, std::move(midi)};
+        order = Order{true, start, std::move(midi), std::move(recording)};
     }
 }
 
-void Music::Load(std::vector<std::string> fonts, int frequency, const std::string& firstPiece) {
-    // The game's passes come first: on a machine with few cores the
-    // loading waits for them, not they for it (the title music starts
-    // a little later instead).
+namespace {
+
+// The game's passes come first: on a machine with few cores the worker's
+// loading waits for them, not they for it (the title music starts a little
+// later instead).
+void WorkAfterTheGame() {
 #ifdef __linux__
     setpriority(PRIO_PROCESS, static_cast<id_t>(syscall(SYS_gettid)), 10);
 #endif
+}
+
+}  // namespace
+
+void Music::LoadRecordings(const std::string& first) {
+    WorkAfterTheGame();
+    std::vector<std::string> paths{first};
+    std::error_code ec;
+    const std::filesystem::path folder = std::filesystem::path(first).parent_path();
+    for (std::filesystem::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec))
+        if (it->path().extension() == ".wav" && it->path().string() != first)
+            paths.push_back(it->path().string());
+    std::map<std::string, std::vector<int16_t>> decoded;
+    for (const std::string& path : paths) {
+        std::vector<Uint8> bytes;
+        if (!DecodeWave(path, AUDIO_S16SYS, channels, frequency, &bytes)) {
+            if (path == first)
+                std::fprintf(stderr, "kometrix: cannot read the recorded music %s, the music stays silent\n",
+                             path.c_str());
+            continue;
+        }
+        std::vector<int16_t>& samples = decoded[path];
+        samples.resize(bytes.size() / sizeof(int16_t));
+        std::memcpy(samples.data(), bytes.data(), samples.size() * sizeof(int16_t));
+    }
+    std::lock_guard<std::mutex> lock(mutex);
+    recordings = std::move(decoded);
+    state = State::Ready;
+}
+
+void Music::Load(std::vector<std::string> fonts, int frequency, const std::string& firstPiece) {
+    WorkAfterTheGame();
     std::string why;
     if (!fluid.Load(&why)) {
         std::fprintf(stderr, "kometrix: cannot load the music synthesizer (%s), the music stays silent\n",
@@ -97,6 +180,15 @@ void Music::Load(std::vector<std::string> fonts, int frequency, const std::strin
 }
 
 void Music::Synthesize(int16_t* out, int frames) {
+    if (source == MusicSource::Recordings) {
+        const size_t wanted = static_cast<size_t>(frames) * static_cast<size_t>(channels);
+        const size_t left = recording == nullptr ? 0 : recording->size() - recordingAt;
+        const size_t n = std::min(wanted, left);
+        if (n > 0) std::memcpy(out, recording->data() + recordingAt, n * sizeof(int16_t));
+        std::fill(out + n, out + wanted, int16_t{0});
+        recordingAt += n;
+        return;
+    }
     if (channels >= 2)
         fluid.fluid_synth_write_s16(synth, frames, out, 0, channels, out, 1, channels);
     else
@@ -105,7 +197,7 @@ void Music::Synthesize(int16_t* out, int frames) {
 
 void Music::Render(Uint8* stream, int len) {
     std::lock_guard<std::mutex> lock(mutex);
-    if (synth == nullptr) return;
+    if (state != State::Ready) return;
     Order taken;
     {
         std::lock_guard<std::mutex> handover(orderMutex);
@@ -114,7 +206,7 @@ void Music::Render(Uint8* stream, int len) {
     }
     if (taken.pending) {
         StopLocked();
-        if (taken.start) StartLocked(taken.midi);
+        if (taken.start) StartLocked(taken);
     }
     if (!sounding || paused) return;
     auto* out = reinterpret_cast<int16_t*>(stream);
@@ -123,7 +215,9 @@ void Music::Render(Uint8* stream, int len) {
         upsampler.Fill(out, frames, [this](int16_t* in, int n) { Synthesize(in, n); });
     else
         Synthesize(out, frames);
-    // A piece that has played to its end and died away costs nothing.
+    // A piece that has played to its end and died away costs nothing. A
+    // recording ends where the synthesizer fell silent when it was made.
+    if (recording != nullptr && recordingAt >= recording->size()) sounding = false;
     if (player != nullptr && fluid.fluid_player_get_status(player) == FLUID_PLAYER_DONE &&
         fluid.fluid_synth_get_active_voice_count(synth) == 0)
         sounding = false;
