@@ -20,7 +20,7 @@ constexpr std::string_view kTempPrefix = ".Highscore.";
 // The folder that holds the file, for the directory lookup and the
 // temporary file beside it.
 fs::path FolderOf(const std::string& path) {
-    fs::path folder = fs::path(path).parent_path();
+    fs::path folder = platform::PathOf(path).parent_path();
     return folder.empty() ? fs::path(".") : folder;
 }
 

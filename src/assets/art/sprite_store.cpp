@@ -22,8 +22,14 @@ void SetPair(Entry& sprite, Entry& mask, platform::Image picture) {
 platform::Image PaintFirstStrip() { return art::PaintStarfield1(); }
 
 std::future<std::pair<SpriteStore, WindowArt>> PaintAllAside() {
-    std::future<platform::Image> strip = std::async(std::launch::async, PaintFirstStrip);
-    return std::async(std::launch::async, [strip = std::move(strip)]() mutable {
+#ifdef __EMSCRIPTEN__
+    // A page has no threads: painted when they are asked for.
+    constexpr std::launch kAside = std::launch::deferred;
+#else
+    constexpr std::launch kAside = std::launch::async;
+#endif
+    std::future<platform::Image> strip = std::async(kAside, PaintFirstStrip);
+    return std::async(kAside, [strip = std::move(strip)]() mutable {
         WindowArt art = LoadWindowArt();
         return std::make_pair(LoadSpriteStore(std::move(strip)), std::move(art));
     });

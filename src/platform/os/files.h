@@ -4,11 +4,23 @@
 // be written to. What is in them is the game's own business.
 #pragma once
 
+#include <filesystem>
 #include <functional>
 #include <string>
 #include <string_view>
 
 namespace platform {
+
+// The program's paths are UTF-8 strings. A std::filesystem::path made from
+// a plain string reads it in the system's own code page, which on Windows is
+// not UTF-8: these two convert as UTF-8 everywhere.
+inline std::filesystem::path PathOf(std::string_view utf8) {
+    return std::filesystem::path(std::u8string(utf8.begin(), utf8.end()));
+}
+inline std::string Utf8Of(const std::filesystem::path& path) {
+    const std::u8string s = path.u8string();
+    return std::string(s.begin(), s.end());
+}
 
 enum class FileRead : unsigned char {
     Done,         // read until the reader had enough or the file ended

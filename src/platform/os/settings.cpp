@@ -71,7 +71,7 @@ bool WriteFullscreenSetting(const std::string& path, bool fullscreen, std::strin
         return false;
     };
     if (path.empty()) return fail("no home folder");
-    const fs::path folder = fs::path(path).parent_path();
+    const fs::path folder = PathOf(path).parent_path();
     std::error_code ec;
     fs::create_directories(folder, ec);
     if (ec) return fail(ec.message());

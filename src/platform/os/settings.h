@@ -8,6 +8,11 @@
 
 namespace platform {
 
+// Where this system keeps the settings file: on POSIX systems SettingsPath
+// of the environment's values, on Windows %APPDATA%\Kometrix\settings. Empty
+// when there is no such folder.
+std::string DefaultSettingsPath();
+
 // The settings file's path from the environment's values (null: unset); an
 // empty or relative XDG_CONFIG_HOME is ignored. Empty when there is no home.
 std::string SettingsPath(const char* xdgConfigHome, const char* home);

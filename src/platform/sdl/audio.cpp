@@ -15,6 +15,7 @@
 
 #include "platform/music/recordings.h"
 #include "platform/music/upsample.h"
+#include "platform/os/files.h"
 #include "platform/sdl/music.h"
 #include "platform/sdl/report.h"
 
@@ -102,7 +103,7 @@ struct SdlAudio::Impl {
     bool OpenRecording(const std::string& midiPath) {
         const std::string path = RecordingOf(midiPath);
         std::error_code ec;
-        if (!std::filesystem::is_regular_file(path, ec)) {
+        if (!std::filesystem::is_regular_file(PathOf(path), ec)) {
             if (!reportedRecording)
                 std::fprintf(stderr, "kometrix: no recorded music at %s, the music stays silent\n",
                              path.c_str());

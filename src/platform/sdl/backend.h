@@ -57,6 +57,9 @@ public:
     void ChooseDisplay(bool fullscreen, const VideoFound& video, std::string settingsPath) {
         startFullscreen_ = fullscreen;
         if (video.Wayland) windows_.SceneOnly();
+#ifdef __EMSCRIPTEN__
+        windows_.SceneOnly();  // the page's one canvas
+#endif
         if (!video.PointerConstraints) pointer_.CannotHold();
         settingsPath_ = std::move(settingsPath);
     }

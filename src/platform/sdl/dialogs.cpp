@@ -6,10 +6,18 @@
 #include <filesystem>
 
 #include "platform/sdl/report.h"
+#ifdef __EMSCRIPTEN__
+#include "platform/sdl/emscripten/page.h"
+#endif
 
 namespace platform {
 
 void SdlDialogs::OpenUrl(const std::string& address) {
+#ifdef __EMSCRIPTEN__
+    // A new tab of the browser (the page may have opened it already).
+    PageOpenUrl(address);
+    return;
+#endif
     if (SDL_OpenURL(address.c_str()) != 0) ReportOnce(reportedUrl_, "cannot open the web address");
 }
 

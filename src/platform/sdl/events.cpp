@@ -12,6 +12,9 @@
 #include "platform/sdl/backend.h"
 #include "platform/sdl/report.h"
 #include "platform/sdl/x11/window.h"
+#ifdef __EMSCRIPTEN__
+#include "platform/sdl/emscripten/page.h"
+#endif
 
 namespace platform {
 
@@ -19,6 +22,18 @@ namespace platform {
 
 std::vector<Event> SdlSystem::PollEvents() {
     ThrowIfEndSignal();
+#ifdef __EMSCRIPTEN__
+    // The browser gets its turn here too, and the page's fullscreen (F11,
+    // Alt+Return, its button) is the player's choice for the next start.
+    PageYieldIfDue();
+    if (bool on = false; TakePageFullscreen(&on)) {
+        std::string error;
+        if (!WriteFullscreenSetting(settingsPath_, on, &error) && !reportedSettings_) {
+            reportedSettings_ = true;
+            std::fprintf(stderr, "%s\n", error.c_str());
+        }
+    }
+#endif
     std::vector<Event> out;
     bool closing = false;
     keys_.FetchUnlessFresh();
@@ -172,6 +187,11 @@ void SdlSystem::WindowEvent(const SDL_WindowEvent& e, bool& closing) {
 
 void SdlSystem::Sleep(int ms) {
     if (ms <= 0) return;
+#ifdef __EMSCRIPTEN__
+    // The browser runs meanwhile (a thread sleeping here would hang the tab).
+    PageSleep(ms);
+    return;
+#endif
     // In short steps, so that a signal ends even the long pause of a
     // level-up within a fraction of a second.
     using namespace std::chrono;
@@ -193,6 +213,11 @@ void SdlSystem::WaitNextFrame() {
     }
     const int64_t elapsed = duration_cast<nanoseconds>(now - frameEpoch_).count();
     const int64_t k = elapsed * 60 / 1'000'000'000 + 1;
+#ifdef __EMSCRIPTEN__
+    // Yielding to the browser until then.
+    PageSleep(static_cast<int>((k * 1'000'000'000 / 60 - elapsed + 999'999) / 1'000'000));
+    return;
+#endif
     std::this_thread::sleep_until(frameEpoch_ + nanoseconds(k * 1'000'000'000 / 60));
 }
 
@@ -202,7 +227,12 @@ double SdlSystem::SecondsSinceMidnight() {
     const int64_t whole = us / 1'000'000;
     const std::time_t t = static_cast<std::time_t>(whole);
     std::tm local{};
-    if (!localtime_r(&t, &local)) return static_cast<double>(whole % 86400);
+#ifdef _WIN32
+    const bool known = localtime_s(&local, &t) == 0;
+#else
+    const bool known = localtime_r(&t, &local) != nullptr;
+#endif
+    if (!known) return static_cast<double>(whole % 86400);
     return local.tm_hour * 3600.0 + local.tm_min * 60.0 + local.tm_sec +
            static_cast<double>(us - whole * 1'000'000) / 1e6;
 }

@@ -14,7 +14,11 @@ namespace platform {
 
 void SdlWindows::SetFullscreen(bool on) {
     SdlWindow* game = Main();
+#ifdef __EMSCRIPTEN__
+    if (!game) return;  // the page's forms have no windows of their own
+#else
     if (!game || !game->sdl) return;
+#endif
     if (!one_) {
         if (on || sceneOnly_) OpenScene(on);
         return;

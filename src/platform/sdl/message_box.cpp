@@ -4,6 +4,9 @@
 #include <vector>
 
 #include "platform/os/end_signals.h"
+#ifdef __EMSCRIPTEN__
+#include "platform/sdl/emscripten/page.h"
+#endif
 #include "platform/windowing/message_box.h"
 
 namespace platform {
@@ -16,7 +19,11 @@ MessageBoxResult SdlMessageBox::Run(const std::string& text, const std::string& 
     // openbox), else over the display.
     int cx = 0, cy = 0;
     SdlWindow* game = windows_.Main();
+#ifdef __EMSCRIPTEN__
+    if (game) {  // the game window's place in the page's scene
+#else
     if (game && game->sdl) {
+#endif
         cx = game->x + game->form->Width() * S / 2;
         cy = game->y + game->form->Height() * S / 2;
     } else {
@@ -33,7 +40,11 @@ MessageBoxResult SdlMessageBox::Run(const std::string& text, const std::string& 
     else
         windows_.Add(box);
     SdlWindow* w = windows_.Find(box);
+#ifdef __EMSCRIPTEN__
+    if (!w || !windows_.OneWindow()) {  // in the page's one canvas
+#else
     if (!w || !w->sdl) {
+#endif
         windows_.Remove(box);
         return MessageBoxResult::Cancel;
     }
@@ -49,6 +60,15 @@ MessageBoxResult SdlMessageBox::Run(const std::string& text, const std::string& 
     std::vector<Event> events;
     {
         const ModalScope modal;
+#ifdef __EMSCRIPTEN__
+        // The page opens the homepage within the press that answers OK.
+        const PageBox page(text, [&](int sx, int sy) {
+            int x = 0, y = 0;
+            if (windows_.RouteClick(sx, sy, x, y) != w) return false;
+            const Control* c = box.HitTest(x, y);
+            return c && c->Name == message_box::kOk;
+        });
+#endif
         while (!answer) {
             events.clear();
             // Polled, not waited for: SDL 2.26 keeps the window it last waited

@@ -1,9 +1,11 @@
 #include "platform/sdl/music.h"
 
 #include <SDL2/SDL.h>
+#ifdef __linux__
 #include <sys/resource.h>
 #include <sys/syscall.h>
 #include <unistd.h>
+#endif
 
 #include <algorithm>
 #include <cstdio>
@@ -17,6 +19,7 @@
 #include <vector>
 
 #include "platform/music/midi_programs.h"
+#include "platform/os/files.h"
 #include "platform/sdl/audio.h"
 #include "platform/sdl/report.h"
 
@@ -64,9 +67,13 @@ bool DecodeWave(const std::string& path, SDL_AudioFormat format, int channels, i
     return ok;
 }
 
+// The recordings are kept by their file name: all lie in one folder, and
+// a path can be spelt with either separator on Windows.
+std::string RecordingName(const std::string& path) { return Utf8Of(PathOf(path).filename()); }
+
 bool Music::StartLocked(const Order& order) {
     if (source == MusicSource::Recordings) {
-        const auto it = recordings.find(order.recording);
+        const auto it = recordings.find(RecordingName(order.recording));
         if (it == recordings.end()) return false;
         recording = &it->second;
         recordingAt = 0;
@@ -125,6 +132,8 @@ namespace {
 void WorkAfterTheGame() {
 #ifdef __linux__
     setpriority(PRIO_PROCESS, static_cast<id_t>(syscall(SYS_gettid)), 10);
+#elif defined(_WIN32)
+    SDL_SetThreadPriority(SDL_THREAD_PRIORITY_LOW);
 #endif
 }
 
@@ -132,22 +141,23 @@ void WorkAfterTheGame() {
 
 void Music::LoadRecordings(const std::string& first) {
     WorkAfterTheGame();
-    std::vector<std::string> paths{first};
+    const std::filesystem::path firstPath = PathOf(first);
+    std::vector<std::filesystem::path> paths{firstPath};
     std::error_code ec;
-    const std::filesystem::path folder = std::filesystem::path(first).parent_path();
-    for (std::filesystem::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec))
-        if (it->path().extension() == ".wav" && it->path().string() != first)
-            paths.push_back(it->path().string());
+    for (std::filesystem::directory_iterator it(firstPath.parent_path(), ec), end; !ec && it != end;
+         it.increment(ec))
+        if (it->path().extension() == ".wav" && it->path().filename() != firstPath.filename())
+            paths.push_back(it->path());
     std::map<std::string, std::vector<int16_t>> decoded;
-    for (const std::string& path : paths) {
+    for (const std::filesystem::path& path : paths) {
         std::vector<Uint8> bytes;
-        if (!DecodeWave(path, AUDIO_S16SYS, channels, frequency, &bytes)) {
-            if (path == first)
+        if (!DecodeWave(Utf8Of(path), AUDIO_S16SYS, channels, frequency, &bytes)) {
+            if (path == firstPath)
                 std::fprintf(stderr, "kometrix: cannot read the recorded music %s, the music stays silent\n",
-                             path.c_str());
+                             first.c_str());
             continue;
         }
-        std::vector<int16_t>& samples = decoded[path];
+        std::vector<int16_t>& samples = decoded[RecordingName(Utf8Of(path))];
         samples.resize(bytes.size() / sizeof(int16_t));
         std::memcpy(samples.data(), bytes.data(), samples.size() * sizeof(int16_t));
     }

@@ -25,6 +25,9 @@ namespace platform {
 // The whole of a small file, or nothing when it cannot be read.
 std::vector<char> ReadWhole(const std::string& path);
 
+// The name a recording is kept by: its file name.
+std::string RecordingName(const std::string& path);
+
 // A WAV file (any format SDL_LoadWAV reads, IMA-ADPCM included) converted
 // to `format` with `channels` at `frequency`, whole frames only; false when
 // the file is missing, unreadable or not a wave SDL can read. Makes no call
@@ -71,7 +74,7 @@ struct Music {
     MusicSource source = MusicSource::Synthesizer;
     // The recordings, decoded by the worker into the frames the
     // synthesizer would render (16-bit, `channels` a frame, at `frequency`)
-    // and kept for the run, by path. The open one plays from `recordingAt`
+    // and kept for the run, by file name (RecordingName). The open one plays from `recordingAt`
     // (samples, not frames).
     std::map<std::string, std::vector<int16_t>> recordings;
     const std::vector<int16_t>* recording = nullptr;

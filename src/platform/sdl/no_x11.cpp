@@ -28,7 +28,8 @@ void NoteX11Input(const SDL_Event&) {}
 unsigned long X11LastInputTime() { return 0; }
 int X11KeyDown(int) { return -1; }
 
-// scene
+// scene (in the browser the page enlarges it: emscripten/scene.cpp)
+#ifndef __EMSCRIPTEN__
 bool X11Scene::Open(SDL_Window*) { return false; }
 void X11Scene::Close() {}
 void X11Scene::FreePicture() {}
@@ -36,6 +37,7 @@ bool X11Scene::Fit(int, int, int, int, int) { return false; }
 void X11Scene::Show(Rect) {}
 void X11Scene::Flush() {}
 void X11Scene::ShowAll(int, int) {}
+#endif
 
 // window
 bool ShowWindow(SDL_Window* window) {

@@ -43,6 +43,7 @@ bool StartSdlVideo(bool allowHeadless, VideoFound* found, std::string* error) {
     // window manager handed the focus to the game window, did nothing.
     SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
 
+#if defined(__unix__) && !defined(__EMSCRIPTEN__)
     // Without any display to talk to, say so in one line before SDL probes
     // its drivers (some of them print complaints of their own).
     const bool haveDisplayVariable = std::getenv("DISPLAY") || std::getenv("WAYLAND_DISPLAY");
@@ -55,6 +56,11 @@ bool StartSdlVideo(bool allowHeadless, VideoFound* found, std::string* error) {
     const char* x11 = std::getenv("DISPLAY");
     if (x11 && !std::getenv("WAYLAND_DISPLAY") && !std::getenv("SDL_VIDEODRIVER"))
         SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11");
+#else
+    // Windows and the browser: the one display there is, which SDL's
+    // driver finds.
+    const char* x11 = nullptr;
+#endif
     SDL_SetHint(SDL_HINT_APP_NAME, "Kometrix");
     // Every window of ours is borderless: on Wayland no decoration library
     // need be loaded (it only complains when it finds no plugin).
@@ -67,7 +73,9 @@ bool StartSdlVideo(bool allowHeadless, VideoFound* found, std::string* error) {
     // The window class names the desktop entry (its StartupWMClass), so that
     // docks and task bars put the game under its launcher's icon. SDL reads
     // it from the environment only; a class the player set stays.
+#if defined(__unix__) && !defined(__EMSCRIPTEN__)
     setenv("SDL_VIDEO_X11_WMCLASS", "kometrix", 0);
+#endif
 
     // SDL would crash on a Wayland compositor without a seat: take its X
     // display instead where there is one, or say why the game cannot run.
@@ -89,6 +97,7 @@ bool StartSdlVideo(bool allowHeadless, VideoFound* found, std::string* error) {
 
     const std::string cannotOpen =
         std::string("kometrix: cannot open the display") + (x11 ? std::string(" ") + x11 : "");
+#if defined(__unix__) && !defined(__EMSCRIPTEN__)
     // SDL opens an X input method for typed text, and the input method reads
     // the locale's whole compose table (some 5,000 lines: 9 ms, a third of
     // SDL_Init). The game takes no typed text, only keys: it gets an empty
@@ -100,6 +109,10 @@ bool StartSdlVideo(bool allowHeadless, VideoFound* found, std::string* error) {
     if (emptyCompose) setenv("XCOMPOSEFILE", "/dev/null", 1);
     const int initialised = SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_TIMER);
     if (emptyCompose) unsetenv("XCOMPOSEFILE");
+#else
+    SDL_SetMainReady();  // our own main() is the program's entry
+    const int initialised = SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_TIMER);
+#endif
     if (initialised != 0) {
         *error = cannotOpen + " (" + SDL_GetError() + ")";
         return false;

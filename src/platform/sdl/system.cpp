@@ -14,6 +14,9 @@
 #include "platform/sdl/report.h"
 #include "platform/sdl/x11/window.h"
 #include "platform/windowing/scale.h"
+#ifdef __EMSCRIPTEN__
+#include "platform/sdl/emscripten/page.h"
+#endif
 
 namespace platform {
 
@@ -24,6 +27,9 @@ SdlSystem::~SdlSystem() {
     text_.Close();
     windows_.Close();
     SDL_Quit();
+#ifdef __EMSCRIPTEN__
+    EndPage();  // the page says the game has ended
+#endif
 }
 
 void SdlSystem::Start() {
@@ -100,6 +106,12 @@ std::unique_ptr<System> CreateSdlSystem(std::string* error, bool allowHeadless, 
     error->clear();
 
     VideoFound video;
+#ifdef __EMSCRIPTEN__
+    // The player's files first, from the browser's storage; the page
+    // enlarges the scene itself.
+    StartPage();
+    scaleOption = 1;
+#endif
     if (!StartSdlVideo(allowHeadless, &video, error)) return nullptr;
     // Whole-pixel scaling for big screens, chosen once from the desktop's
     // resolution and the display's size (or the player's --scale or KOMETRIX_SCALE).
@@ -111,13 +123,18 @@ std::unique_ptr<System> CreateSdlSystem(std::string* error, bool allowHeadless, 
     if (!scale.Warning.empty()) std::fprintf(stderr, "%s\n", scale.Warning.c_str());
 
     auto system = std::make_unique<SdlSystem>(scale.Scale);
-    const std::string settings = SettingsPath(std::getenv("XDG_CONFIG_HOME"), std::getenv("HOME"));
+    const std::string settings = DefaultSettingsPath();
     bool fullscreen = display == DisplayStart::Fullscreen;
     if (display == DisplayStart::Remembered) {
         std::string warning;
         fullscreen = ReadFullscreenSetting(settings, &warning);
         if (!warning.empty()) std::fprintf(stderr, "%s\n", warning.c_str());
     }
+#ifdef __EMSCRIPTEN__
+    // Only a press on the page may make it fullscreen: the start gate's.
+    PageStartsFullscreen(fullscreen);
+    fullscreen = false;
+#endif
     system->ChooseDisplay(fullscreen, video, settings);
     system->Start();
     return system;

@@ -74,6 +74,14 @@ void SdlWindows::Add(Form& form) {
     // it. Not SDL's pop-up menus: those are override-redirect on X11, beyond
     // any window manager, and on Wayland need a parent under the pointer
     // (SDL 2.26 crashes without one). docs/desktops.md says more.
+#ifdef __EMSCRIPTEN__
+    // The page has one canvas, the one window's: no form has a window of
+    // its own there.
+    form.InvalidateAll();
+    form.Visible = false;
+    windows_.push_back(std::move(w));
+    return;
+#endif
     Uint32 flags = SDL_WINDOW_HIDDEN | SDL_WINDOW_BORDERLESS;
     if (!w->main) flags |= SDL_WINDOW_SKIP_TASKBAR | SDL_WINDOW_UTILITY;
     w->sdl = SDL_CreateWindow(form.Caption.c_str(), w->x, w->y, std::max(1, form.Width() * scale_.S),
@@ -133,6 +141,13 @@ void SdlWindows::AddDialog(Form& form, SdlWindow& owner) {
     w->form = &form;
     w->x = scale_.ScreenFromTwips(form.Left);
     w->y = scale_.ScreenFromTwips(form.Top);
+#ifdef __EMSCRIPTEN__
+    w->dialog = true;  // in the page's one canvas, as every form
+    form.InvalidateAll();
+    form.Visible = false;
+    windows_.push_back(std::move(w));
+    return;
+#endif
     w->sdl =
         SDL_CreateWindow(form.Caption.c_str(), w->x, w->y, std::max(1, form.Width() * scale_.S),
                          std::max(1, form.Height() * scale_.S), SDL_WINDOW_HIDDEN | SDL_WINDOW_SKIP_TASKBAR);

@@ -48,6 +48,10 @@ bool g_saved = false;
 }  // namespace
 
 void CatchEndSignals() {
+#ifdef __EMSCRIPTEN__
+    // A page gets no signals, and has no thread to watch beside a box.
+    return;
+#endif
     if (g_wake[0] < 0 && ::pipe2(g_wake, O_CLOEXEC) != 0) g_wake[0] = g_wake[1] = -1;
     struct sigaction action {};
     action.sa_handler = OnEndSignal;

@@ -3,6 +3,9 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#endif
 
 #include <cerrno>
 #include <chrono>
@@ -121,6 +124,13 @@ int ReplaceFile(const std::string& path, std::string_view bytes, std::string_vie
         ::fsync(dir);
         ::close(dir);
     }
+#ifdef __EMSCRIPTEN__
+    // In the browser the page writes the player's files through to its
+    // storage (IndexedDB) now, not when the tab closes (web/page.js).
+    EM_ASM({
+        if (Module['kometrixPage']) Module['kometrixPage'].filesChanged();
+    });
+#endif
     return 0;
 }
 
