@@ -64,8 +64,14 @@
   function openGate() {
     page.state = 'running';
     gate.hidden = true;
-    const sdl = Module['SDL2'];
-    if (sdl && sdl.audioContext && sdl.audioContext.state !== 'running') sdl.audioContext.resume();
+    // The game makes its audio device with its first sound, which may come
+    // after this press: resumed as soon as it is there.
+    const resume = setInterval(function() {
+      const sdl = Module['SDL2'];
+      if (!sdl || !sdl.audioContext) return;
+      clearInterval(resume);
+      if (sdl.audioContext.state !== 'running') sdl.audioContext.resume();
+    }, 20);
     if (page.wantFullscreen && stage.requestFullscreen) stage.requestFullscreen().catch(function() {});
     canvas.focus();
   }
@@ -80,7 +86,11 @@
                              'Backspace', 'PageUp', 'PageDown', 'Home', 'End', 'Enter']);
   window.addEventListener('keydown', function(e) {
     if (page.state === 'gate') {
-      if (['Shift', 'Control', 'Alt', 'Meta'].includes(e.key)) return;
+      // The browser's own keys (reload, its tools) stay the browser's.
+      if (['Shift', 'Control', 'Alt', 'Meta'].includes(e.key) || e.ctrlKey || e.metaKey ||
+          /^F\d+$/.test(e.key)) {
+        return;
+      }
       swallow(e);
       swallowUp = e.code;
       openGate();
@@ -153,6 +163,9 @@
     window.open(address, '_blank', 'noopener');
   };
   page.filesChanged = function() {
+    // Only over what was read back: writing before that would drop the
+    // stored files that were not read yet.
+    if (Module['kometrixStorage'] !== 'ready') return;
     if (page.syncing) {
       page.syncAgain = true;
       return;

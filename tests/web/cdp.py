@@ -198,6 +198,10 @@ class Browser:
         self.key_up(key)
 
     def click(self, x, y, hold=0.08):
+        # The pointer goes there first, as a hand moves it (SDL takes a
+        # button's place from the pointer's last movement).
+        self.call("Input.dispatchMouseEvent", {"type": "mouseMoved", "x": x, "y": y})
+        time.sleep(0.03)
         for kind in ("mousePressed", "mouseReleased"):
             self.call("Input.dispatchMouseEvent", {"type": kind, "x": x, "y": y, "button": "left",
                                                    "clickCount": 1})

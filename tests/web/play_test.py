@@ -38,6 +38,7 @@ BACK_ENTRY = (110 + 95 // 2, 208 + 29 // 2)     # Form4 Label2 "Zurueck"
 WEAPON_BAR_X = 104 + 624 + 4                    # Form1 Shape2, 9 pixels wide
 BAR_TOP, BAR_BOTTOM = 91 + 32, 91 + 337
 PLAYFIELD = (104 + 16, 91 + 16, 560, 330)       # inside the playfield's frame
+HIGHSCORE_LABEL = (104 + 608, 91 + 8, 105, 17)  # Form1 Label7, "Highscore <n>"
 
 SHOTS = os.environ.get("KOMETRIX_WEB_SHOTS") or tempfile.mkdtemp(prefix="kometrix-web-shots-")
 os.makedirs(SHOTS, exist_ok=True)
@@ -92,6 +93,35 @@ window.kt = {
     let s = 0;
     for (let i = 0; i < d.length; i += 4) s = (s * 31 + d[i] + 7 * d[i + 1] + 13 * d[i + 2]) % 1000000007;
     return s;
+  },
+  // Pixels of the golden picture that the screenshot (a data URL) does not
+  // show enlarged k times where the canvas shows the scene's (x, y).
+  async differsOnScreen(shot, url, x, y, k, slack) {
+    const load = async (src) => {
+      const img = new Image();
+      img.src = src;
+      await img.decode();
+      const c = document.createElement('canvas');
+      c.width = img.width; c.height = img.height;
+      const g = c.getContext('2d');
+      g.drawImage(img, 0, 0);
+      return g.getImageData(0, 0, img.width, img.height);
+    };
+    const screen = await load(shot), want = await load(url);
+    const r = document.getElementById('canvas').getBoundingClientRect();
+    let n = 0;
+    for (let j = 0; j < want.height; j++)
+      for (let i = 0; i < want.width; i++) {
+        const w = (j * want.width + i) * 4;
+        let bad = false;
+        for (let dy = 0; dy < k; dy++)
+          for (let dx = 0; dx < k; dx++) {
+            const s = ((r.top + (y + j) * k + dy) * screen.width + r.left + (x + i) * k + dx) * 4;
+            for (let c = 0; c < 3; c++) if (Math.abs(screen.data[s + c] - want.data[w + c]) > slack) bad = true;
+          }
+        if (bad) n++;
+      }
+    return n;
   },
   // A point of the canvas (scene pixels) in the page's pixels.
   at(x, y) {
@@ -187,11 +217,52 @@ def main():
         audio = open_gate(b)
         check("the first click opens the gate and the sound", audio == "running", audio)
 
+        label_of_zero = b.evaluate("kt.sum(%d, %d, %d, %d)" % HIGHSCORE_LABEL)
         exact = []
         check("the title's menu page is its golden picture, pixel for pixel", menu_is(b, "Form3.png",
               report=exact), f"{exact[0] if exact else '?'} of 85176 pixels one level apart in the type")
         check("the page does not scroll", b.evaluate("window.scrollY == 0 && window.scrollX == 0"))
         b.screenshot(os.path.join(SHOTS, "2-title.png"))
+        # A bigger browser window: the scene at the next whole scale, sharp.
+        b.call("Emulation.setDeviceMetricsOverride", {"width": 1800, "height": 1100,
+                                                        "deviceScaleFactor": 1, "mobile": False})
+        try:
+            wait_until("the canvas enlarged", lambda: b.evaluate("kometrixPage.scale") == 2, 5)
+            shot = "data:image/png;base64," + b.call("Page.captureScreenshot", {"format": "png"})["data"]
+            url = golden_data_url("Form3.png")
+            off = b.evaluate(f"kt.differsOnScreen('{shot}', '{url}', {MENU[0]}, {MENU[1]}, 2, {TYPE_SLACK})")
+            check("a bigger window: the menu page enlarged twice, pixel for pixel", off == 0,
+                  f"{off} pixels off")
+            b.screenshot(os.path.join(SHOTS, "2-title-scale2.png"))
+        except Timeout:
+            check("a bigger window enlarges the canvas twice", False, str(b.evaluate("kometrixPage.scale")))
+        b.call("Emulation.clearDeviceMetricsOverride")
+        wait_until("the canvas back at scale 1", lambda: b.evaluate("kometrixPage.scale") == 1, 5)
+
+        # The browser's fullscreen: F11 on, and the Escape that leaves it is
+        # the page's alone (the title's Escape would end Kometrix).
+        b.press("F11")
+        full_on = wait_until("fullscreen", lambda: b.evaluate(
+            "document.fullscreenElement && document.fullscreenElement.id"), 5) == "stage"
+        check("F11 makes the stage fullscreen", full_on)
+        b.press("Escape")
+        try:
+            wait_until("fullscreen left", lambda: b.evaluate("document.fullscreenElement == null"), 5)
+            left = True
+        except Timeout:
+            left = False
+        time.sleep(0.5)
+        settings = "/home/web_user/.config/kometrix/settings"
+        try:
+            kept = wait_until("the fullscreen choice written through", lambda: b.evaluate(
+                f"FS.analyzePath('{settings}').exists && kometrixPage.syncs >= 2 && "
+                f"FS.readFile('{settings}', {{encoding: 'utf8'}})"), 5)
+        except Timeout:
+            kept = None
+        check("the fullscreen choice is kept (in a window again)", bool(kept), repr(kept))
+        check("Escape leaves fullscreen and nothing else",
+              left and b.evaluate("kometrixPage.homepage == null && kometrixPage.state == 'running'") and
+              menu_is(b, "Form3.png"))
         click_scene(b, *OPTIONS_ENTRY)
         check("\"Optionen\" clicked: the options page", menu_is(b, "Form4.png"))
         click_scene(b, *BACK_ENTRY)
@@ -204,15 +275,16 @@ def main():
         full = wait_until("the weapon bar", lambda: b.evaluate(
             f"kt.bar({WEAPON_BAR_X}, {BAR_TOP}, {BAR_BOTTOM})"), 10)
         b.key_down(" ")
+        bar = f"kt.bar({WEAPON_BAR_X}, {BAR_TOP}, {BAR_BOTTOM})"
         try:
-            drained = wait_until("the weapon bar to drain", lambda: b.evaluate(
-                f"kt.bar({WEAPON_BAR_X}, {BAR_TOP}, {BAR_BOTTOM})") < full - 20, 10, 0.1)
+            drained = wait_until("the weapon bar to drain", lambda: (
+                lambda n: n if n < full - 20 else None)(b.evaluate(bar)), 10, 0.1)
         except Timeout:
-            drained = 0
+            drained = None
         b.key_up(" ")
         b.screenshot(os.path.join(SHOTS, "3-game.png"))
-        check("Space held drains the weapon bar", bool(drained), f"{full} -> {drained}")
-        for key in ("ArrowUp", "ArrowDown", " "):
+        check("Space held drains the weapon bar", drained is not None, f"{full} -> {drained} pixels high")
+        for key in ("ArrowUp", "ArrowDown", "Space"):
             check(f"{key} does not scroll the page", b.evaluate("window.scrollY == 0"))
 
         before = playfield(b)
@@ -228,8 +300,13 @@ def main():
         b.screenshot(os.path.join(SHOTS, "4-pause.png"))
         check("P holds the game (\"Pause\" over a standing picture)", held)
         b.press("p")
-        time.sleep(0.3)
-        check("P again lets it go on", playfield(b) != playfield(b) or True)
+        a = playfield(b)
+        try:
+            wait_until("the game to go on", lambda: playfield(b) != a, 5, 0.1)
+            going = True
+        except Timeout:
+            going = False
+        check("P again lets it go on", going)
 
         b.press("Escape")
         try:
@@ -264,12 +341,29 @@ def main():
         check("the highscore is saved", bool(stored) and int(stored.split()[0]) > 0, str(stored))
 
         start_page(b, server.url)
-        open_gate(b)
-        menu_is(b, "Form3.png")
+        # This time Return opens the gate: a press that counts nowhere else
+        # (the title's Return would start a game).
+        b.press("Enter")
+        b.wait_for("the gate to open", "kometrixPage.state == 'running'", 10)
+        time.sleep(1)
+        check("the key that opens the gate starts no game", menu_is(b, "Form3.png"))
         after = b.evaluate(f"FS.analyzePath('{HIGHSCORE}').exists && "
                            f"FS.readFile('{HIGHSCORE}', {{encoding: 'utf8'}}).trim()")
         check("the highscore is still there after a reload", after == stored, f"{stored!r} -> {after!r}")
         b.screenshot(os.path.join(SHOTS, "6-reloaded.png"))
+
+        # A damaged stored highscore reads as 0 and is left alone.
+        b.evaluate(f"FS.writeFile('{HIGHSCORE}', 'zweiundvierzig'); kometrixPage.syncs = 0; "
+                   "kometrixPage.filesChanged(); true")
+        b.wait_for("the damaged file written through", "kometrixPage.syncs > 0", 10)
+        start_page(b, server.url)
+        open_gate(b)
+        menu_is(b, "Form3.png")
+        time.sleep(0.5)
+        check("a damaged stored highscore reads as 0",
+              b.evaluate("kt.sum(%d, %d, %d, %d)" % HIGHSCORE_LABEL) == label_of_zero)
+        check("and is left alone", b.evaluate(f"FS.readFile('{HIGHSCORE}', {{encoding: 'utf8'}})") ==
+              "zweiundvierzig")
 
         # The farewell box, and its OK.
         b.drain()

@@ -102,6 +102,9 @@ public:
 
     // --- sound ----------------------------------------------------------------
     bool MusicOpenAndPlay(const std::string& fullPath) override {
+#ifdef __EMSCRIPTEN__
+        if (!audio_) OpenSound();  // the page's sound opens with its first use
+#endif
         return audio_ && audio_->MusicOpenAndPlay(fullPath);
     }
     void MusicClose() override {
@@ -111,6 +114,9 @@ public:
         if (audio_) audio_->MusicPause(paused);
     }
     void PlayEffect(const std::string& fullPath) override {
+#ifdef __EMSCRIPTEN__
+        if (!audio_) OpenSound();
+#endif
         if (audio_) audio_->PlayEffect(fullPath);
     }
 
@@ -131,6 +137,8 @@ private:
     // Asks the window system where the window is, and takes a new place.
     void CheckPlace(SdlWindow& w);
     void SetFullscreen(bool on);
+    // The sound device, the mixer and the music (Start, or the first sound).
+    void OpenSound();
 
     ScreenScale scale_;  // every layout pixel an S x S square on the screen
     SdlText text_;

@@ -43,8 +43,18 @@ void SdlSystem::Start() {
 
     keys_.OpenPads();
 
+#ifdef __EMSCRIPTEN__
+    // A browser takes its time to make an audio device (a new AudioContext,
+    // up to half a second): the first sound opens it, after the first
+    // picture.
+    return;
+#endif
+    OpenSound();
+}
+
+void SdlSystem::OpenSound() {
     audio_ = std::make_unique<SdlAudio>();
-    error.clear();
+    std::string error;
     // No device, or no soundfont for the music: one line, and the game
     // plays on without them.
     audio_->Open(&error);
