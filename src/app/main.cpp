@@ -19,6 +19,11 @@
 #include "ui/menus.h"
 
 int main(int argc, char** argv) {
+#ifdef _WIN32
+    // A program for Windows' desktop has no console: --help and --version
+    // are printed in the one it was started from.
+    platform::ShowOutputInParentConsole();
+#endif
     // The command line is answered before anything opens a window.
     const app::CommandLine line = app::ParseCommandLine(std::vector<std::string>(argv + 1, argv + argc));
     if (const int status = app::AnswerCommandLine(line, stdout, stderr); status >= 0) return status;

@@ -11,7 +11,7 @@ std::string SoundModul::FullPath(const std::string& baseFolder, std::string_view
     // already ends in a separator.
     size_t i = 0;
     while (i < relative.size() && (relative[i] == '\\' || relative[i] == '/')) ++i;
-    if (!out.empty() && out.back() != '/') out.push_back('/');
+    if (!out.empty() && out.back() != '/' && out.back() != '\\') out.push_back('/');
     for (; i < relative.size(); ++i) out.push_back(relative[i] == '\\' ? '/' : relative[i]);
     return out;
 }

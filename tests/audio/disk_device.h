@@ -130,6 +130,7 @@ public:
                                             (static_cast<uint8_t>(frame[i + 1]) << 8));
             };
             const int level = std::max(std::abs(sample(0)), std::abs(sample(2)));
+            if (level > 0) lastSound_ = Seconds();
             if (level > 200) {
                 if (firstLoud_ < 0) firstLoud_ = Seconds();
                 lastLoud_ = Seconds();
@@ -152,11 +153,13 @@ public:
         return false;
     }
     // Waits (at most `limit` seconds of wall time) until the music has been
-    // heard and then nothing loud for `seconds` of the device's time.
-    bool WaitForQuiet(double seconds, double limit = 120) {
+    // heard and then `seconds` of the device's time of silence, every sample
+    // zero: a piece that has ended, not one in its quiet tail (which the
+    // synthesizer's dither keeps from being zero).
+    bool WaitForSilence(double seconds, double limit = 120) {
         for (double waited = 0; waited < limit; waited += 0.05) {
             Update();
-            if (firstLoud_ >= 0 && Seconds() >= lastLoud_ + seconds) return true;
+            if (firstLoud_ >= 0 && Seconds() >= lastSound_ + seconds) return true;
             Wait(0.05);
         }
         return false;
@@ -181,6 +184,7 @@ private:
     std::string path_;
     size_t frames_ = 0;
     double firstLoud_ = -1, lastLoud_ = -1;
+    double lastSound_ = 0;  // the last frame that was not silence
 };
 
 }  // namespace disk_device

@@ -64,8 +64,9 @@ std::vector<int16_t> Hear(const std::string& piece, const char* source, const st
             *why = std::string(source) + ": " + piece + " did not open";
             return {};
         }
-        // No piece of ours rests for six seconds; its end is well past.
-        if (!follow.WaitForQuiet(6, 180)) {
+        // Until it has ended: its end is followed by silence, and no piece
+        // of ours rests for three seconds.
+        if (!follow.WaitForSilence(3, 180)) {
             *why = std::string(source) + ": the piece did not end: " + follow.Describe();
             return {};
         }

@@ -123,4 +123,11 @@ INSTANTIATE_TEST_SUITE_P(Paths, FullPathTest,
                                                     "./Sound/explsion.wav"}),
                          [](const auto& info) { return std::string(info.param.Name); });
 
+// Windows names the program's folder with a backslash at its end: no second
+// separator follows it.
+TEST(FullPathOnWindowsTest, KeepsTheFoldersBackslash) {
+    EXPECT_EQ(audio::SoundModul::FullPath("C:\\Spiele\\Kometrix\\", "\\Sound\\laser.wav"),
+              "C:\\Spiele\\Kometrix\\Sound/laser.wav");
+}
+
 }  // namespace

@@ -28,7 +28,8 @@ std::string SdlDialogs::BasePath() {
             SDL_free(p);
         }
         if (basePath_.empty()) basePath_ = "./";
-        if (basePath_.back() != '/') basePath_ += '/';
+        // Windows' ends in a backslash.
+        if (basePath_.back() != '/' && basePath_.back() != '\\') basePath_ += '/';
     }
     return basePath_;
 }
@@ -36,6 +37,14 @@ std::string SdlDialogs::BasePath() {
 std::string SdlDialogs::PrefPath() {
     if (prefPathTried_) return prefPath_;
     prefPathTried_ = true;
+#ifdef _WIN32
+    // %APPDATA%\Kometrix\, beside the settings.
+    if (char* p = SDL_GetPrefPath("", "Kometrix")) {
+        prefPath_ = p;
+        SDL_free(p);
+    }
+    return prefPath_;
+#endif
     // An empty or relative XDG_DATA_HOME is to be ignored, but SDL would
     // build "/kometrix/" from it: take the default folder ourselves then.
     const char* xdg = std::getenv("XDG_DATA_HOME");

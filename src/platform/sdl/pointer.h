@@ -11,7 +11,11 @@
 #include <vector>
 
 #include "platform/sdl/windows.h"
+#ifdef _WIN32
+#include "platform/sdl/windows/clip.h"
+#else
 #include "platform/sdl/x11/barriers.h"
+#endif
 #include "platform/windowing/confinement.h"
 #include "platform/windowing/image.h"
 #include "platform/windowing/scale.h"
@@ -56,7 +60,11 @@ private:
     Rect request_;
     SdlWindow* window_ = nullptr;
     Rect applied_;
+#ifdef _WIN32
+    WindowsClip barriers_;  // Windows' own ClipCursor, screen-wide as the barriers
+#else
     X11Barriers barriers_;
+#endif
     bool reportedClip_ = false;
     bool cannotHold_ = false;
     bool inOne_ = false;  // applied_ holds in the one window

@@ -14,6 +14,10 @@
 #include <string>
 
 #include "platform/system.h"
+#ifdef _WIN32
+// ShowOutputInParentConsole, which main() calls first on Windows.
+#include "platform/os/windows/console.h"
+#endif
 
 namespace platform {
 

@@ -6,6 +6,9 @@
 #include <cstdio>
 
 #include "platform/sdl/report.h"
+#ifdef _WIN32
+#include "platform/sdl/windows/window.h"
+#endif
 #include "platform/sdl/x11/keys.h"
 #include "platform/sdl/x11/window.h"
 
@@ -109,11 +112,20 @@ void SdlWindows::Add(Form& form) {
                         "the menus are shown unmanaged\n");
                 }
             } else {
+#ifdef _WIN32
+                // Windows: owned by the game window, which keeps it in front.
+                if (!SetWindowsOwner(w->sdl, windows_.front()->sdl))
+                    ReportOnce(reportedTransient_, "cannot keep the menus in front of the game window");
+#else
                 w->parentPending = SDL_SetWindowModalFor(w->sdl, windows_.front()->sdl) != 0;
+#endif
             }
         }
         const Image* icon = form.Icon;
         if (w->main && icon && !icon->Empty()) SetWindowIcon(w->sdl, *icon);
+#ifdef _WIN32
+        if (w->main) WatchWindowsSession(w->sdl);
+#endif
     }
     // The window starts black: the first presentation composes all of it.
     form.InvalidateAll();
@@ -160,7 +172,11 @@ void SdlWindows::AddDialog(Form& form, SdlWindow& owner) {
         // A dialog of the game window's: window managers keep it above its
         // owner and its owner's other windows, and task bars show it with it.
         MarkX11Dialog(w->sdl);
+#ifdef _WIN32
+        if (owner.sdl) SetWindowsOwner(w->sdl, owner.sdl);
+#else
         if (owner.sdl) SDL_SetWindowModalFor(w->sdl, owner.sdl);
+#endif
     }
     form.InvalidateAll();
     form.Visible = false;

@@ -1,0 +1,386 @@
+#!/usr/bin/python3
+"""kometrix.exe from the Windows zip as a player meets it, under wine in
+Xvfb: once on a bare X server and once under openbox. The title with the
+menu at its place; "Optionen" and "Zurueck"; the pointer held in the menu;
+a game with Space held (the weapon bar drains) and points made; P holds it
+and P lets it go on; Escape ends it; Return leads to the title; Escape
+brings the farewell box above the menu; Escape there ends the program with
+status 0; the better score stands beside kometrix.exe as " N " CR LF. Then
+--version; a damaged highscore file: the game plays and leaves it alone;
+and the session ended (wineboot -e) during a game with points: the score
+kept.
+
+    tests/windows/test_wine.py build-windows/kometrix-<version>-windows-x64.zip
+
+One wine prefix for the run (wineboot -i once), its wineserver kept
+running (-p) on each X server and ended after it. Sound goes to SDL's disk
+driver. KOMETRIX_WINDOWS_SHOTS names a folder for the screenshots taken on
+the way (default: a temporary folder, printed)."""
+
+import os
+import shutil
+import subprocess
+import sys
+import tempfile
+import time
+import zipfile
+
+import harness
+from harness import E2EError
+from test_faults import make_points, stored_score
+
+MAIN_OPTIONS = (88, 72, 109, 29)  # Form3 Label4 "Optionen"
+OPT_BACK = (110, 208, 95, 29)     # Form4 Label2 "Zurueck"
+MENU_OFFSET = (104, 91)           # the menu's place left of and above the game window
+MENU_SIZE = (312, 273)
+WEAPON_BAR_TOP = (628, 40)        # a column of the weapon bar "E" (window pixels)
+PAUSE_SIGN = (200, 130, 167, 80)  # where "Pause" stands (playfield pixels)
+SCORE_LABEL = (640, 56, 73, 25)   # Form1 Label1, the score (window pixels)
+
+# Generous: a program start under wine takes 4 to 15 s on a busy machine.
+START = 90
+STEP = 30
+
+
+class WinePrefix:
+    """A wine prefix of its own for the run, made once."""
+
+    def __init__(self):
+        self.dir = tempfile.mkdtemp(prefix="kometrix-wine-")
+        self.env = dict(os.environ, WINEPREFIX=self.dir, WINEDEBUG="-all", WINEARCH="win64",
+                        WINEDLLOVERRIDES="mscoree,mshtml=")
+        self.server = None
+        self.booted = False
+
+    def start(self, display):
+        """The wineserver, kept running while the games come and go, and
+        the prefix made on the first call."""
+        self.env["DISPLAY"] = display
+        self.server = subprocess.Popen(["timeout", "900", "wineserver", "-p", "-f"], env=self.env,
+                                       stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        if not self.booted:
+            started = time.time()
+            subprocess.run(["timeout", "300", "wineboot", "-i"], env=self.env, check=True,
+                           stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+            self.booted = True
+            print("  wine prefix made in %.1f s" % (time.time() - started))
+
+    def stop(self):
+        """Ends every program of the prefix and its wineserver."""
+        if self.server is None:
+            return
+        subprocess.run(["timeout", "60", "wineserver", "-k"], env=self.env, check=False,
+                       stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        try:
+            self.server.wait(60)
+        except subprocess.TimeoutExpired:
+            # timeout hands the end on to the wineserver.
+            harness.end_process(self.server, timeout=10)
+        self.server = None
+
+    def remove(self):
+        self.stop()
+        shutil.rmtree(self.dir, ignore_errors=True)
+
+
+class WineGame(harness.Game):
+    """The unpacked zip in a folder of its own, kometrix.exe run by wine on
+    a shared X server; the harness's helpers for keys, windows and pixels."""
+
+    def __init__(self, prefix, xvfb, unpacked, highscore=None):
+        self.prefix = prefix
+        self.xvfb = xvfb
+        self.host = None
+        self.bus = None
+        self.wm = None
+        self.input_env = None
+        self.window_shots = False
+        self.images = None
+        self.proc = None
+        self.folder = tempfile.mkdtemp(prefix="kometrix windows ")
+        shutil.rmtree(self.folder)
+        shutil.copytree(unpacked, self.folder)
+        if highscore is not None:
+            with open(self.highscore_path(), "wb") as f:
+                f.write(highscore)
+        self.env = dict(prefix.env, DISPLAY=xvfb.display, SDL_AUDIODRIVER="disk",
+                        SDL_DISKAUDIOFILE=os.path.join(self.folder, "audio.raw"))
+
+    def start(self, args=(), wait_window=True):
+        self.stderr_path = os.path.join(self.folder, "stderr.txt")
+        self.stderr_file = open(self.stderr_path, "w")
+        self.proc = subprocess.Popen(["timeout", "300", "wine", "kometrix.exe", *args], cwd=self.folder,
+                                     env=self.env, stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
+                                     stderr=self.stderr_file)
+        if wait_window:
+            self.game_window = self.wait_window("^Kometrix$", START)
+        return self
+
+    def wait_focus(self, window, timeout=STEP):
+        """On a bare X server wine leaves the X focus where it is (at
+        PointerRoot, or the root) and hands the keys that reach one of its
+        windows (the one under the pointer) to its own active window:
+        nothing to wait for there."""
+        if self.xvfb.wm_proc is None:
+            return
+        super().wait_focus(window, timeout)
+
+    def close(self):
+        # timeout hands the end on to the program it runs.
+        if self.proc and self.proc.poll() is None:
+            harness.end_process(self.proc, timeout=STEP)
+        if self.images:
+            self.images[1].close()
+            self.images = None
+        shutil.rmtree(self.folder, ignore_errors=True)
+
+
+def shot(g, folder, name):
+    path = os.path.join(folder, name)
+    g.save_screenshot(path)
+    print("  screenshot %s" % path)
+
+
+def weapon_bar_full(g):
+    gx, gy, _, _ = g.geometry(g.game_window)
+    r, gr, b = g.screenshot(gx + WEAPON_BAR_TOP[0], gy + WEAPON_BAR_TOP[1], 1, 1).at(0, 0)
+    return r > 96 and gr < 48 and b < 48
+
+
+def wait_for(what, condition, timeout=STEP):
+    deadline = time.time() + timeout
+    while not condition():
+        if time.time() > deadline:
+            raise E2EError(what)
+        time.sleep(0.05)
+
+
+def title(g):
+    """The title: the game window and the main menu at its place."""
+    menu = g.wait_window("^Hauptmenue$", START)
+    gx, gy, _, _ = g.geometry(g.game_window)
+    want = (gx - MENU_OFFSET[0], gy - MENU_OFFSET[1]) + MENU_SIZE
+    wait_for("the menu is not at %s of the game window %s: %s" % (want, (gx, gy), g.geometry(menu)),
+             lambda: g.geometry(menu) == want)
+    # Owned by the game window: wine says so to the X server as the
+    # window it is transient for, and keeps it out of the task bar.
+    props = g.x("xprop", "-id", menu, "WM_TRANSIENT_FOR", "_NET_WM_STATE").stdout
+    owner = props.split("window id # ")[1].split()[0] if "window id # " in props else "0"
+    if int(owner, 16) != int(g.game_window) or "_NET_WM_STATE_SKIP_TASKBAR" not in props:
+        raise E2EError("the menu is not owned by the game window %s: %s" % (g.game_window, props))
+    return menu
+
+
+def pointer_on_game(g):
+    """A person's pointer rests on the game window (on a bare X server the
+    keys go to the window under it)."""
+    gx, gy, gw, gh = g.geometry(g.game_window)
+    g.xi("xdotool", "mousemove", str(gx + gw // 2), str(gy + gh // 2))
+
+
+def start_game(g):
+    """Return on the title: the menu goes, the game window has the keys."""
+    pointer_on_game(g)
+    g.key("Return")
+    g.wait_gone("^Hauptmenue$", STEP)
+    g.wait_focus(g.game_window, STEP)
+    # The score label shows "0" once the game runs.
+    gx, gy, _, _ = g.geometry(g.game_window)
+    g.wait_screen(gx + SCORE_LABEL[0], gy + SCORE_LABEL[1], SCORE_LABEL[2], SCORE_LABEL[3],
+                  lambda img: harness.white_pixels(img) > 20, "the score label stays empty", STEP)
+
+
+def pointer_held(g, rect):
+    """A person's move far up and left from the menu's middle stops at its
+    corner, far down and right at the opposite one."""
+    x, y, w, h = rect
+    ends = []
+    for dx, dy in ((-3000, -3000), (3000, 3000)):
+        g.xi("xdotool", "mousemove", str(x + w // 2), str(y + h // 2))
+        g.xi("xdotool", "mousemove_relative", "--", str(dx), str(dy))
+        ends.append(g.pointer())
+    return ends == [(x, y), (x + w - 1, y + h - 1)], ends
+
+
+def person(prefix, xvfb, unpacked, shots, label):
+    """The person's path, with a stored highscore of 1 to beat."""
+    g = WineGame(prefix, xvfb, unpacked, highscore=b" 1 \r\n")
+    try:
+        started = time.time()
+        g.start()
+        menu = title(g)
+        print("  %s: title with the menu after %.1f s" % (label, time.time() - started))
+        shot(g, shots, "%s-title.png" % label)
+
+        g.click_control(menu, MAIN_OPTIONS)
+        options = g.wait_window("^Optionen$", STEP)
+        g.click_control(options, OPT_BACK)
+        menu = g.wait_window("^Hauptmenue$", STEP)
+        g.wait_gone("^Optionen$", STEP)
+
+        rect = g.geometry(menu)
+        deadline = time.time() + STEP
+        while True:
+            held, ends = pointer_held(g, rect)
+            if held:
+                break
+            if time.time() > deadline:
+                raise E2EError("the pointer is not held in the menu %s: moves ended at %s" % (rect, ends))
+            time.sleep(0.2)
+
+        start_game(g)
+        # The pointer is free while the game runs.
+        def freed():
+            g.xi("xdotool", "mousemove", str(rect[0] + 10), str(rect[1] + 10))
+            g.xi("xdotool", "mousemove_relative", "--", "-3000", "-3000")
+            return g.pointer() == (0, 0)
+
+        wait_for("the pointer stays held in the menu's place during the game", freed)
+        pointer_on_game(g)
+
+        g.keydown("space")
+        try:
+            wait_for("the weapon bar stays full with Space held", lambda: not weapon_bar_full(g))
+        finally:
+            g.keyup("space")
+        shot(g, shots, "%s-firing.png" % label)
+        if not make_points(g, seconds=60):
+            raise E2EError("no points in 60 s of play")
+
+        gx, gy, _, _ = g.geometry(g.game_window)
+        sign = (gx + 17 + PAUSE_SIGN[0], gy + 17 + PAUSE_SIGN[1], PAUSE_SIGN[2], PAUSE_SIGN[3])
+        g.key("p")
+        g.wait_screen(*sign, lambda img: harness.text_pixels(img) >= 60, "no 'Pause' after P", STEP)
+        shot(g, shots, "%s-pause.png" % label)
+        g.key("p")
+        g.wait_screen(*sign, lambda img: harness.text_pixels(img) < 60, "'Pause' stays after P again", STEP)
+
+        g.key("Escape")
+        g.wait_game_over(timeout=STEP)
+        shot(g, shots, "%s-game-over.png" % label)
+        g.key("Return")
+        menu = g.wait_window("^Hauptmenue$", STEP)
+
+        g.key("Escape")
+        box = g.wait_box("Bye", STEP)
+        bx, by, bw, bh = g.geometry(box)
+        mx, my, mw, mh = g.geometry(menu)
+        shot(g, shots, "%s-farewell.png" % label)
+        # Above the menu: the box's middle shows the box, not the menu.
+        middle = g.screenshot(bx + bw // 2 - 20, by + bh // 2 - 5, 40, 10)
+        boxed = g.window_picture(box).crop(bw // 2 - 20, bh // 2 - 5, 40, 10)
+        if middle.data != boxed.data:
+            raise E2EError("the farewell box %s is not above the menu %s" % ((bx, by, bw, bh), (mx, my, mw, mh)))
+        g.answer_box(box, "Escape")
+        code = g.wait_exit(STEP)
+        if code != 0:
+            raise E2EError("exit status %d: %s" % (code, g.stderr()))
+        score = stored_score(g.highscore_path())
+        if score <= 1:
+            raise E2EError("the highscore file still holds %d after a game with points" % score)
+        print("  %s: the person's path in %.1f s, highscore %d" % (label, time.time() - started, score))
+    finally:
+        g.close()
+
+
+def version(prefix, xvfb, unpacked):
+    """--version prints the version on the output it is given."""
+    r = subprocess.run(["timeout", str(START), "wine", "kometrix.exe", "--version"], cwd=unpacked,
+                       env=dict(prefix.env, DISPLAY=xvfb.display), stdout=subprocess.PIPE,
+                       stderr=subprocess.PIPE, text=True)
+    if r.returncode != 0 or not r.stdout.startswith("kometrix "):
+        raise E2EError("--version: status %d, %r %r" % (r.returncode, r.stdout, r.stderr))
+
+
+def damaged(prefix, xvfb, unpacked):
+    """A damaged highscore file: the game comes up and plays as with none,
+    and a game without points leaves the file alone."""
+    content = b"\x00garbage\xff\r\n"
+    g = WineGame(prefix, xvfb, unpacked, highscore=content)
+    try:
+        g.start()
+        title(g)
+        start_game(g)
+        g.key("Escape")
+        g.wait_game_over(timeout=STEP)
+        g.key("Return")
+        g.wait_window("^Hauptmenue$", STEP)
+        g.key("Escape")
+        g.answer_box(g.wait_box("Bye", STEP), "Escape")
+        if g.wait_exit(STEP) != 0:
+            raise E2EError("exit status %d: %s" % (g.proc.returncode, g.stderr()))
+        with open(g.highscore_path(), "rb") as f:
+            if f.read() != content:
+                raise E2EError("a damaged highscore file was rewritten by a game without points")
+    finally:
+        g.close()
+
+
+def session_end(prefix, xvfb, unpacked):
+    """The session ends (wineboot -e) during a game with points: the score
+    is kept, without the farewell box."""
+    g = WineGame(prefix, xvfb, unpacked, highscore=b" 1 \r\n")
+    try:
+        g.start()
+        title(g)
+        start_game(g)
+        if not make_points(g, seconds=60):
+            raise E2EError("no points in 60 s of play")
+        subprocess.run(["timeout", "120", "wineboot", "-e"], env=prefix.env, check=False,
+                       stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        code = g.wait_exit(STEP)
+        score = stored_score(g.highscore_path())
+        if score <= 1:
+            raise E2EError("the score was not kept when the session ended (file holds %d, exit status %d): %s"
+                           % (score, code, g.stderr()))
+        print("  session ended during a game: highscore %d kept" % score)
+    finally:
+        g.close()
+
+
+def main():
+    zip_path = os.path.abspath(sys.argv[1])
+    shots = os.environ.get("KOMETRIX_WINDOWS_SHOTS") or tempfile.mkdtemp(prefix="kometrix-windows-shots-")
+    os.makedirs(shots, exist_ok=True)
+    work = tempfile.mkdtemp(prefix="kometrix-windows-")
+    prefix = WinePrefix()
+    failures = []
+    try:
+        with zipfile.ZipFile(zip_path) as z:
+            z.extractall(work)
+        unpacked = os.path.join(work, os.path.basename(zip_path)[:-len(".zip")])
+        only = [t for t in os.environ.get("KOMETRIX_WINDOWS_ONLY", "").split(",") if t]
+        for wm in ("", "openbox"):
+            label = wm or "bare"
+            xvfb = harness.Xvfb(wm=wm)
+            try:
+                prefix.start(xvfb.display)
+                tests = [("person", lambda: person(prefix, xvfb, unpacked, shots, label))]
+                if not wm:
+                    tests.append(("version", lambda: version(prefix, xvfb, unpacked)))
+                    tests.append(("damaged highscore", lambda: damaged(prefix, xvfb, unpacked)))
+                    tests.append(("session end", lambda: session_end(prefix, xvfb, unpacked)))
+                for name, test in tests:
+                    if only and name not in only:
+                        continue
+                    started = time.time()
+                    try:
+                        test()
+                        print("ok: %s, %s (%.1f s)" % (name, label, time.time() - started))
+                    except Exception as e:  # noqa: BLE001 - every failure is reported
+                        print("FAIL: %s, %s: %s" % (name, label, e))
+                        failures.append("%s, %s" % (name, label))
+            finally:
+                prefix.stop()
+                xvfb.stop()
+    finally:
+        prefix.remove()
+        shutil.rmtree(work, ignore_errors=True)
+    if failures:
+        print("FAILED: %s" % "; ".join(failures))
+        return 1
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
