@@ -40,11 +40,6 @@ extern "C" void OnEndSignal(int signal) {
     }
 }
 
-std::mutex g_saveMutex;
-std::function<void()> g_save;  // guarded by g_saveMutex
-const LastSave* g_saveOwner = nullptr;
-bool g_saved = false;
-
 }  // namespace
 
 void CatchEndSignals() {
@@ -78,27 +73,6 @@ void EndBySignal(int signal) {
     ::pthread_sigmask(SIG_UNBLOCK, &set, nullptr);
     ::raise(signal);
     std::_Exit(128 + signal);  // not reached
-}
-
-LastSave::LastSave(std::function<void()> save) {
-    const std::lock_guard lock(g_saveMutex);
-    g_save = std::move(save);
-    g_saveOwner = this;
-    g_saved = false;
-}
-
-LastSave::~LastSave() {
-    const std::lock_guard lock(g_saveMutex);
-    if (g_saveOwner != this) return;
-    g_save = nullptr;
-    g_saveOwner = nullptr;
-}
-
-void RunLastSave() {
-    const std::lock_guard lock(g_saveMutex);
-    if (g_saved || !g_save) return;
-    g_saved = true;
-    g_save();
 }
 
 namespace {

@@ -22,11 +22,6 @@ namespace {
 std::atomic<int> g_pending{0};
 std::atomic<int> g_modal{0};
 
-std::mutex g_saveMutex;
-std::function<void()> g_save;  // guarded by g_saveMutex
-const LastSave* g_saveOwner = nullptr;
-bool g_saved = false;
-
 BOOL WINAPI OnControl(DWORD kind) {
     const bool interrupt = kind == CTRL_C_EVENT || kind == CTRL_BREAK_EVENT;
     const int signal = interrupt ? SIGINT : SIGTERM;
@@ -58,27 +53,6 @@ void EndBySignal(int signal) {
     // What a console shows for a program ended by Ctrl+C; else the POSIX
     // shells' 128 + the signal.
     ExitProcess(signal == SIGINT ? STATUS_CONTROL_C_EXIT : static_cast<UINT>(128 + signal));
-}
-
-LastSave::LastSave(std::function<void()> save) {
-    const std::lock_guard lock(g_saveMutex);
-    g_save = std::move(save);
-    g_saveOwner = this;
-    g_saved = false;
-}
-
-LastSave::~LastSave() {
-    const std::lock_guard lock(g_saveMutex);
-    if (g_saveOwner != this) return;
-    g_save = nullptr;
-    g_saveOwner = nullptr;
-}
-
-void RunLastSave() {
-    const std::lock_guard lock(g_saveMutex);
-    if (g_saved || !g_save) return;
-    g_saved = true;
-    g_save();
 }
 
 ModalScope::ModalScope() {
