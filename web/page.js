@@ -185,6 +185,15 @@
     page.state = 'ended';
     page.homepage = null;
     if (document.fullscreenElement) document.exitFullscreen().catch(function() {});
+    // The game's last picture, dimmed, under the word that it has ended
+    // (SDL leaves the canvas empty as it closes its window).
+    const last = Module['kometrixLastPicture'];
+    if (last) {
+      canvas.width = last.width;
+      canvas.height = last.height;
+      canvas.getContext('2d', {alpha: false}).putImageData(last, 0, 0);
+    }
+    canvas.classList.add('ended');
     gate.hidden = true;
     ended.hidden = false;
     document.getElementById('restart').focus();

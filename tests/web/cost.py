@@ -78,8 +78,7 @@ FIRST_TITLE = r"""
       const have = canvas.getContext('2d').getImageData(0, 0, img.width, img.height).data;
       let n = 0;
       for (let i = 0; i < want.length; i += 4 * 7)
-        if (Math.abs(want[i] - have[i]) > 1 || Math.abs(want[i + 1] - have[i + 1]) > 1 ||
-            Math.abs(want[i + 2] - have[i + 2]) > 1) { n++; break; }
+        if (want[i] != have[i] || want[i + 1] != have[i + 1] || want[i + 2] != have[i + 2]) { n++; break; }
       if (n == 0) { window.kometrixTitleAt = performance.now(); return; }
     }
     requestAnimationFrame(look);

@@ -133,22 +133,16 @@ true
 """
 
 
-# The type is FreeType's on both sides, built for the browser from the same
-# Debian source; a few edge pixels of its anti-aliasing come out one level
-# apart (of 255), which is allowed for and counted.
-TYPE_SLACK = 1
-
-
-def menu_is(b, golden, timeout=15, report=None):
+def menu_is(b, golden, timeout=15):
+    """Whether the canvas's menu region comes to equal the golden picture,
+    pixel for pixel, within the timeout."""
     url = golden_data_url(golden)
     try:
         wait_until(f"the menu page {golden}",
-                   lambda: b.evaluate(f"kt.differs('{url}', {MENU[0]}, {MENU[1]}, {TYPE_SLACK})") == 0,
+                   lambda: b.evaluate(f"kt.differs('{url}', {MENU[0]}, {MENU[1]}, 0)") == 0,
                    timeout, 0.1)
     except Timeout:
         return False
-    if report is not None:
-        report.append(b.evaluate(f"kt.differs('{url}', {MENU[0]}, {MENU[1]}, 0)"))
     return True
 
 
@@ -218,9 +212,9 @@ def main():
         check("the first click opens the gate and the sound", audio == "running", audio)
 
         label_of_zero = b.evaluate("kt.sum(%d, %d, %d, %d)" % HIGHSCORE_LABEL)
-        exact = []
-        check("the title's menu page is its golden picture, pixel for pixel", menu_is(b, "Form3.png",
-              report=exact), f"{exact[0] if exact else '?'} of 85176 pixels one level apart in the type")
+        check("the title's menu page is its golden picture, pixel for pixel", menu_is(b, "Form3.png"),
+              "%s of 85176 pixels differ" % b.evaluate(f"kt.differs('{golden_data_url('Form3.png')}', "
+                                                       f"{MENU[0]}, {MENU[1]}, 0)"))
         check("the page does not scroll", b.evaluate("window.scrollY == 0 && window.scrollX == 0"))
         b.screenshot(os.path.join(SHOTS, "2-title.png"))
         # A bigger browser window: the scene at the next whole scale, sharp.
@@ -230,7 +224,7 @@ def main():
             wait_until("the canvas enlarged", lambda: b.evaluate("kometrixPage.scale") == 2, 5)
             shot = "data:image/png;base64," + b.call("Page.captureScreenshot", {"format": "png"})["data"]
             url = golden_data_url("Form3.png")
-            off = b.evaluate(f"kt.differsOnScreen('{shot}', '{url}', {MENU[0]}, {MENU[1]}, 2, {TYPE_SLACK})")
+            off = b.evaluate(f"kt.differsOnScreen('{shot}', '{url}', {MENU[0]}, {MENU[1]}, 2, 0)")
             check("a bigger window: the menu page enlarged twice, pixel for pixel", off == 0,
                   f"{off} pixels off")
             b.screenshot(os.path.join(SHOTS, "2-title-scale2.png"))
@@ -392,6 +386,14 @@ def main():
         b.screenshot(os.path.join(SHOTS, "8-ended.png"))
         check("the page says that Kometrix has ended and offers a new start",
               b.evaluate("document.getElementById('restart').textContent") == "Neu starten")
+        # Under it the game's last picture stays, dimmed: the canvas is not
+        # left empty and black.
+        lit = b.evaluate("(() => { const c = document.getElementById('canvas');"
+                         " if (c.width != 823 || c.height != 468) return -1;"
+                         " const d = c.getContext('2d').getImageData(0, 0, 823, 468).data; let n = 0;"
+                         " for (let i = 0; i < d.length; i += 4) if (d[i] + d[i + 1] + d[i + 2] > 60) n++;"
+                         " return n; })()")
+        check("the game's last picture stays under the ended page", lit > 10000, f"{lit} lit pixels")
         errors = b.evaluate("kometrixPage.errors")
         check("nothing went wrong on the page", not [e for e in errors if "abort" in e], str(errors))
     except Exception as e:  # a wait that ran out, the browser gone

@@ -7,8 +7,12 @@ and P lets it go on; Escape ends it; Return leads to the title; Escape
 brings the farewell box above the menu; Escape there ends the program with
 status 0; the better score stands beside kometrix.exe as " N " CR LF. Then
 --version; a damaged highscore file: the game plays and leaves it alone;
-and the session ended (wineboot -e) during a game with points: the score
-kept.
+the session ended (wineboot -e) during a game with points: the score
+kept; a program folder the player cannot write (run as another user, with
+a wine prefix of their own): the score goes to %APPDATA%\\Kometrix; and under
+openbox another program taking the focus on the title: the pointer is free
+and the keys typed there do not reach the game, until the menu has the
+focus again.
 
     tests/windows/test_wine.py build-windows/kometrix-<version>-windows-x64.zip
 
@@ -18,6 +22,7 @@ driver. KOMETRIX_WINDOWS_SHOTS names a folder for the screenshots taken on
 the way (default: a temporary folder, printed)."""
 
 import os
+import pwd
 import shutil
 import subprocess
 import sys
@@ -43,24 +48,46 @@ STEP = 30
 
 
 class WinePrefix:
-    """A wine prefix of its own for the run, made once."""
+    """A wine prefix of its own for the run, made once. With a user (a
+    (uid, gid, name) triple), the prefix and every wine program of it
+    belong to that user, whose home is a new folder in the prefix's."""
 
-    def __init__(self):
+    def __init__(self, user=None):
         self.dir = tempfile.mkdtemp(prefix="kometrix-wine-")
-        self.env = dict(os.environ, WINEPREFIX=self.dir, WINEDEBUG="-all", WINEARCH="win64",
+        self.user = user
+        self.run_as = []
+        env = dict(os.environ)
+        if user:
+            uid, gid, name = user
+            home = os.path.join(self.dir, "home")
+            os.makedirs(home)
+            for path in (self.dir, home):
+                os.chown(path, uid, gid)
+            self.run_as = ["setpriv", "--reuid=%d" % uid, "--regid=%d" % gid, "--clear-groups", "--"]
+            env.update(HOME=home, USER=name, LOGNAME=name)
+            for mine in ("XDG_RUNTIME_DIR", "DBUS_SESSION_BUS_ADDRESS", "XAUTHORITY"):
+                env.pop(mine, None)
+            self.dir = os.path.join(home, "prefix")
+        self.env = dict(env, WINEPREFIX=self.dir, WINEDEBUG="-all", WINEARCH="win64",
                         WINEDLLOVERRIDES="mscoree,mshtml=")
         self.server = None
         self.booted = False
+
+    def appdata(self, *parts):
+        """A path in the prefix user's %APPDATA%."""
+        users = os.path.join(self.dir, "drive_c", "users")
+        name = self.user[2] if self.user else os.environ.get("USER") or pwd.getpwuid(os.getuid()).pw_name
+        return os.path.join(users, name, "AppData", "Roaming", *parts)
 
     def start(self, display):
         """The wineserver, kept running while the games come and go, and
         the prefix made on the first call."""
         self.env["DISPLAY"] = display
-        self.server = subprocess.Popen(["timeout", "900", "wineserver", "-p", "-f"], env=self.env,
+        self.server = subprocess.Popen(["timeout", "900", *self.run_as, "wineserver", "-p", "-f"], env=self.env,
                                        stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         if not self.booted:
             started = time.time()
-            subprocess.run(["timeout", "300", "wineboot", "-i"], env=self.env, check=True,
+            subprocess.run(["timeout", "300", *self.run_as, "wineboot", "-i"], env=self.env, check=True,
                            stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
             self.booted = True
             print("  wine prefix made in %.1f s" % (time.time() - started))
@@ -69,7 +96,7 @@ class WinePrefix:
         """Ends every program of the prefix and its wineserver."""
         if self.server is None:
             return
-        subprocess.run(["timeout", "60", "wineserver", "-k"], env=self.env, check=False,
+        subprocess.run(["timeout", "60", *self.run_as, "wineserver", "-k"], env=self.env, check=False,
                        stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         try:
             self.server.wait(60)
@@ -80,7 +107,7 @@ class WinePrefix:
 
     def remove(self):
         self.stop()
-        shutil.rmtree(self.dir, ignore_errors=True)
+        shutil.rmtree(os.path.dirname(os.path.dirname(self.dir)) if self.user else self.dir, ignore_errors=True)
 
 
 class WineGame(harness.Game):
@@ -103,13 +130,17 @@ class WineGame(harness.Game):
         if highscore is not None:
             with open(self.highscore_path(), "wb") as f:
                 f.write(highscore)
+        # The sound goes where the program may write: its prefix's folder
+        # is the player's own.
         self.env = dict(prefix.env, DISPLAY=xvfb.display, SDL_AUDIODRIVER="disk",
-                        SDL_DISKAUDIOFILE=os.path.join(self.folder, "audio.raw"))
+                        SDL_DISKAUDIOFILE=os.path.join(os.path.dirname(prefix.dir), "audio.raw")
+                        if prefix.user else os.path.join(self.folder, "audio.raw"))
 
     def start(self, args=(), wait_window=True):
         self.stderr_path = os.path.join(self.folder, "stderr.txt")
         self.stderr_file = open(self.stderr_path, "w")
-        self.proc = subprocess.Popen(["timeout", "300", "wine", "kometrix.exe", *args], cwd=self.folder,
+        self.proc = subprocess.Popen(["timeout", "300", *self.prefix.run_as, "wine", "kometrix.exe", *args],
+                                     cwd=self.folder,
                                      env=self.env, stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
                                      stderr=self.stderr_file)
         if wait_window:
@@ -132,6 +163,7 @@ class WineGame(harness.Game):
         if self.images:
             self.images[1].close()
             self.images = None
+        os.chmod(self.folder, 0o755)
         shutil.rmtree(self.folder, ignore_errors=True)
 
 
@@ -292,6 +324,104 @@ def version(prefix, xvfb, unpacked):
         raise E2EError("--version: status %d, %r %r" % (r.returncode, r.stdout, r.stderr))
 
 
+def end_and_leave(g):
+    """From a running game: Escape ends it, Return leads to the title,
+    Escape brings the farewell box, and Escape there ends the program with
+    status 0."""
+    g.key("Escape")
+    g.wait_game_over(timeout=STEP)
+    g.key("Return")
+    g.wait_window("^Hauptmenue$", STEP)
+    g.key("Escape")
+    g.answer_box(g.wait_box("Bye", STEP), "Escape")
+    if g.wait_exit(STEP) != 0:
+        raise E2EError("exit status %d: %s" % (g.proc.returncode, g.stderr()))
+
+
+def unwritable_folder(xvfb, unpacked):
+    """A program folder the player cannot write (Program Files, or a
+    folder of another user): the better score goes to the player's
+    %APPDATA%\\Kometrix\\Highscore, and nothing into the folder. As root,
+    the player is another user with a wine prefix of their own (root
+    writes anywhere); otherwise the folder is made read-only."""
+    user = None
+    if os.geteuid() == 0:
+        nobody = pwd.getpwnam("nobody")
+        user = (nobody.pw_uid, nobody.pw_gid, "nobody")
+    prefix = WinePrefix(user)
+    g = None
+    try:
+        prefix.start(xvfb.display)
+        g = WineGame(prefix, xvfb, unpacked)
+        os.chmod(g.folder, 0o555)
+        g.start()
+        title(g)
+        start_game(g)
+        if not make_points(g, seconds=60):
+            raise E2EError("no points in 60 s of play")
+        end_and_leave(g)
+        if os.path.exists(g.highscore_path()):
+            raise E2EError("a highscore file was made in the folder the player cannot write")
+        where = prefix.appdata("Kometrix", "Highscore")
+        if not os.path.exists(where):
+            raise E2EError("no highscore in %%APPDATA%%: %s is missing; %s" % (where, g.stderr()))
+        score = stored_score(where)
+        if score <= 0:
+            raise E2EError("%%APPDATA%%'s highscore holds %d after a game with points" % score)
+        print("  the program folder unwritable: highscore %d in %s" % (score, where))
+    finally:
+        if g:
+            g.close()
+        prefix.remove()
+
+
+def another_program(prefix, xvfb, unpacked):
+    """On the title another program takes the focus: the pointer is no
+    longer held in the menu, and a Return typed into that program does not
+    start a game. With the menu's focus back the pointer is held again and
+    the menu answers its own clicks."""
+    g = WineGame(prefix, xvfb, unpacked)
+    other = None
+    try:
+        g.start()
+        menu = title(g)
+        rect = g.geometry(menu)
+        wait_for("the pointer is not held in the menu %s" % (rect,), lambda: pointer_held(g, rect)[0])
+        other = subprocess.Popen(["xmessage", "-geometry", "+700+600", "Ein anderes Programm"],
+                                 env=dict(os.environ, DISPLAY=xvfb.display),
+                                 stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        window = g.wait_window("^xmessage$", STEP)
+        g.x("xdotool", "windowactivate", window, check=False)
+        g.wait_focus(window, STEP)
+
+        def free():
+            g.xi("xdotool", "mousemove", str(rect[0] + rect[2] // 2), str(rect[1] + rect[3] // 2))
+            g.xi("xdotool", "mousemove_relative", "--", "-3000", "-3000")
+            return g.pointer() == (0, 0)
+
+        wait_for("the pointer stays held in the menu while another program has the focus", free)
+        g.key("Return")
+
+        g.x("xdotool", "windowactivate", menu, check=False)
+        g.wait_focus(menu, STEP)
+        wait_for("the pointer is not held in the menu again with its focus back",
+                 lambda: pointer_held(g, rect)[0])
+        # The game takes its events in order: had the Return reached it, the
+        # title would be gone before this click is seen.
+        g.click_control(menu, MAIN_OPTIONS)
+        options = g.wait_window("^Optionen$", STEP)
+        g.click_control(options, OPT_BACK)
+        g.wait_window("^Hauptmenue$", STEP)
+        g.key("Escape")
+        g.answer_box(g.wait_box("Bye", STEP), "Escape")
+        if g.wait_exit(STEP) != 0:
+            raise E2EError("exit status %d: %s" % (g.proc.returncode, g.stderr()))
+    finally:
+        if other:
+            harness.end_process(other, timeout=10)
+        g.close()
+
+
 def damaged(prefix, xvfb, unpacked):
     """A damaged highscore file: the game comes up and plays as with none,
     and a game without points leaves the file alone."""
@@ -301,14 +431,7 @@ def damaged(prefix, xvfb, unpacked):
         g.start()
         title(g)
         start_game(g)
-        g.key("Escape")
-        g.wait_game_over(timeout=STEP)
-        g.key("Return")
-        g.wait_window("^Hauptmenue$", STEP)
-        g.key("Escape")
-        g.answer_box(g.wait_box("Bye", STEP), "Escape")
-        if g.wait_exit(STEP) != 0:
-            raise E2EError("exit status %d: %s" % (g.proc.returncode, g.stderr()))
+        end_and_leave(g)
         with open(g.highscore_path(), "rb") as f:
             if f.read() != content:
                 raise E2EError("a damaged highscore file was rewritten by a game without points")
@@ -356,10 +479,13 @@ def main():
             try:
                 prefix.start(xvfb.display)
                 tests = [("person", lambda: person(prefix, xvfb, unpacked, shots, label))]
+                if wm:
+                    tests.append(("another program", lambda: another_program(prefix, xvfb, unpacked)))
                 if not wm:
                     tests.append(("version", lambda: version(prefix, xvfb, unpacked)))
                     tests.append(("damaged highscore", lambda: damaged(prefix, xvfb, unpacked)))
                     tests.append(("session end", lambda: session_end(prefix, xvfb, unpacked)))
+                    tests.append(("unwritable folder", lambda: unwritable_folder(xvfb, unpacked)))
                 for name, test in tests:
                     if only and name not in only:
                         continue

@@ -34,6 +34,18 @@ EM_JS(void, PutOnCanvas,
           if (!Module['kometrixFirstPicture']) Module['kometrixFirstPicture'] = performance.now();
       });
 
+// The scene's last picture, kept by the page when the scene goes: SDL
+// empties the canvas as it destroys its window, and the page shows the
+// picture again under its word that the game has ended.
+EM_JS(void, KeepLastPicture, (), {
+    var scene = Module['kometrixScene'];
+    Module['kometrixScene'] = null;
+    if (!scene) return;
+    var canvas = Module['canvas'];
+    if (canvas.width > 0 && canvas.height > 0)
+        Module['kometrixLastPicture'] = scene.context.getImageData(0, 0, canvas.width, canvas.height);
+});
+
 }  // namespace
 
 bool X11Scene::Open(SDL_Window* window) {
@@ -44,6 +56,7 @@ bool X11Scene::Open(SDL_Window* window) {
 }
 
 void X11Scene::Close() {
+    if (pixels_) KeepLastPicture();
     FreePicture();
     display_ = nullptr;
 }

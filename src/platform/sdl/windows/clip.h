@@ -29,6 +29,7 @@ private:
     bool tried_ = false, usable_ = false;
     bool reportedRefused_ = false;  // the one line when Windows refuses the rectangle
     Rect set_;
+    unsigned long long setAt_ = 0;  // GetTickCount64 when set_ was last given to Windows
 };
 
 }  // namespace platform
