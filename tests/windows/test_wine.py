@@ -6,7 +6,8 @@ a game with Space held (the weapon bar drains) and points made; P holds it
 and P lets it go on; Escape ends it; Return leads to the title; Escape
 brings the farewell box above the menu; Escape there ends the program with
 status 0; the better score stands beside kometrix.exe as " N " CR LF. Then
---version; a damaged highscore file: the game plays and leaves it alone;
+--version; a damaged highscore file: read as 0, the game plays and leaves
+it alone;
 the session ended (wineboot -e) during a game with points: the score
 kept; a program folder the player cannot write (run as another user, with
 a wine prefix of their own): the score goes to %APPDATA%\\Kometrix; and under
@@ -41,6 +42,7 @@ MENU_SIZE = (312, 273)
 WEAPON_BAR_TOP = (628, 40)        # a column of the weapon bar "E" (window pixels)
 PAUSE_SIGN = (200, 130, 167, 80)  # where "Pause" stands (playfield pixels)
 SCORE_LABEL = (640, 56, 73, 25)   # Form1 Label1, the score (window pixels)
+HIGHSCORE_LABEL = (608, 8, 105, 17)  # Form1 Label7, "Highscore N" (window pixels)
 
 # Generous: a program start under wine takes 4 to 15 s on a busy machine.
 START = 90
@@ -422,14 +424,35 @@ def another_program(prefix, xvfb, unpacked):
         g.close()
 
 
+def title_label(g):
+    """The highscore label ("Highscore N") as the title shows it."""
+    gx, gy, _, _ = g.geometry(g.game_window)
+    return g.wait_screen(gx + HIGHSCORE_LABEL[0], gy + HIGHSCORE_LABEL[1], HIGHSCORE_LABEL[2],
+                         HIGHSCORE_LABEL[3], lambda img: harness.white_pixels(img) > 20,
+                         "the highscore label stays empty on the title", STEP)
+
+
 def damaged(prefix, xvfb, unpacked):
-    """A damaged highscore file: the game comes up and plays as with none,
-    and a game without points leaves the file alone."""
+    """A damaged highscore file: the game comes up and plays as with none
+    (the label shows what it shows without a file, "Highscore 0"), and a
+    game without points leaves the file alone."""
+    g = WineGame(prefix, xvfb, unpacked)
+    try:
+        g.start()
+        title(g)
+        none = title_label(g)
+        g.key("Escape")
+        g.answer_box(g.wait_box("Bye", STEP), "Escape")
+        g.wait_exit(STEP)
+    finally:
+        g.close()
     content = b"\x00garbage\xff\r\n"
     g = WineGame(prefix, xvfb, unpacked, highscore=content)
     try:
         g.start()
         title(g)
+        if title_label(g).data != none.data:
+            raise E2EError("with a damaged highscore file the label does not read as without one (0)")
         start_game(g)
         end_and_leave(g)
         with open(g.highscore_path(), "rb") as f:
