@@ -18,12 +18,14 @@ namespace platform {
 // clamped (nothing in the rules comes near them).
 inline int32_t RoundHalfEven(double v) {
     if (std::isnan(v)) return 0;
-    // nearbyint rounds in the current mode, which is ties-to-even: nothing
-    // in the program ever changes it.
-    const double r = std::nearbyint(v);
-    if (r > 2147483647.0) return INT32_MAX;
-    if (r < -2147483648.0) return INT32_MIN;
-    return static_cast<int32_t>(r);
+    // At these bounds or beyond, the rounded value is at them or beyond too.
+    if (v >= 2147483647.0) return INT32_MAX;
+    if (v <= -2147483648.0) return INT32_MIN;
+    // llrint rounds in the current mode, which is ties-to-even: nothing in
+    // the program ever changes it. So does nearbyint, but MinGW's takes
+    // some 120 ns a call, llrint 3; the painters round several times a
+    // pixel.
+    return static_cast<int32_t>(std::llrint(v));
 }
 
 // Round half to even and narrow to a 16-bit integer (wrapping is never

@@ -20,6 +20,12 @@ namespace {
 class SdlPadTest : public ::testing::Test {
 protected:
     void SetUp() override {
+        StartPlatform();
+        // The pads open at the game's first wait, when its first picture
+        // is up.
+        world->Sys.WaitNextFrame();
+    }
+    void StartPlatform() {
         setenv("SDL_VIDEODRIVER", "dummy", 1);
         setenv("SDL_AUDIODRIVER", "dummy", 1);
         unsetenv("KOMETRIX_SCALE");
@@ -42,6 +48,10 @@ protected:
     // Plugs in a virtual pad with the standard buttons and axes, and lets
     // the platform see it arrive.
     void PlugIn() {
+        ASSERT_NO_FATAL_FAILURE(Attach());
+        game::DoEvents(*world);
+    }
+    void Attach() {
         SDL_VirtualJoystickDesc desc;
         SDL_zero(desc);
         desc.version = SDL_VIRTUAL_JOYSTICK_DESC_VERSION;
@@ -54,7 +64,6 @@ protected:
         ASSERT_TRUE(SDL_IsGameController(index));
         pad = SDL_JoystickOpen(index);
         ASSERT_NE(pad, nullptr) << SDL_GetError();
-        game::DoEvents(*world);
     }
     void PullOut() {
         SDL_JoystickClose(pad);
@@ -176,6 +185,49 @@ TEST_F(SdlPadTest, APadCanBePulledOutAndPluggedInWhileTheGameRuns) {
     EXPECT_EQ(sys->GetAsyncKeyState(platform::VK_LEFT) & 0x8000, 0);
 
     // A new pad works at once.
+    PlugIn();
+    Button(SDL_CONTROLLER_BUTTON_A, true);
+    game::DoEvents(*world);
+    EXPECT_EQ(Key(platform::VK_SPACE), 1);
+}
+
+// The platform as it stands before the game's first wait: its pads are
+// not open yet.
+class SdlPadAtStartTest : public SdlPadTest {
+protected:
+    void SetUp() override { StartPlatform(); }
+};
+
+TEST_F(SdlPadAtStartTest, APadPluggedInBeforeTheFirstPictureIsOpenedAtTheFirstWait) {
+    // A pad that is there from the start: SDL's joysticks are up (the
+    // test's own), the game's controller layer is not.
+    ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_JOYSTICK), 0) << SDL_GetError();
+    ASSERT_NO_FATAL_FAILURE(Attach());
+    game::DoEvents(*world);
+    Button(SDL_CONTROLLER_BUTTON_A, true);
+    game::DoEvents(*world);
+    EXPECT_EQ(Key(platform::VK_SPACE), 0);
+    Button(SDL_CONTROLLER_BUTTON_A, false);
+    game::DoEvents(*world);
+
+    // The first wait opens the pads, and the one present is announced as
+    // added by the next event processing: it plays from then on.
+    world->Sys.WaitNextFrame();
+    game::DoEvents(*world);
+    Button(SDL_CONTROLLER_BUTTON_A, true);
+    game::DoEvents(*world);
+    EXPECT_EQ(Key(platform::VK_SPACE), 1);
+    EXPECT_EQ(static_cast<uint16_t>(sys->GetAsyncKeyState(platform::VK_SPACE)), 0x8001u);
+    Button(SDL_CONTROLLER_BUTTON_A, false);
+    game::DoEvents(*world);
+    EXPECT_EQ(Key(platform::VK_SPACE), 0);
+}
+
+TEST_F(SdlPadAtStartTest, AGameStartedAtOnceOpensThePadsAtItsFirstPause) {
+    // A game can begin before the title ever waits (Return held at the
+    // start): its pass's pause is the first wait.
+    game::StartGame(*world);
+    ASSERT_TRUE(game::RunPass(*world));
     PlugIn();
     Button(SDL_CONTROLLER_BUTTON_A, true);
     game::DoEvents(*world);

@@ -37,7 +37,8 @@ public:
     SdlSystem(const SdlSystem&) = delete;
     SdlSystem& operator=(const SdlSystem&) = delete;
 
-    // Everything after SDL_Init that the game can survive without.
+    // Everything after SDL_Init that the game can survive without, but the
+    // pads: StartAfterFirstPicture opens them.
     void Start();
 
     // --- windows -------------------------------------------------------
@@ -139,6 +140,11 @@ private:
     void SetFullscreen(bool on);
     // The sound device, the mixer and the music (Start, or the first sound).
     void OpenSound();
+    // What the first picture does without (the menu windows it does not
+    // show, the pads), once: at the game's first wait (WaitNextFrame or
+    // Sleep), when that picture is up, as every screen shows its picture
+    // before it waits.
+    void StartAfterFirstPicture();
 
     ScreenScale scale_;  // every layout pixel an S x S square on the screen
     SdlText text_;
@@ -149,6 +155,7 @@ private:
     SdlMessageBox box_;
     std::unique_ptr<SdlAudio> audio_;
     OneSecondTimer timer_;
+    bool startedAfterFirstPicture_ = false;
     bool frameEpochSet_ = false;
     std::chrono::steady_clock::time_point frameEpoch_;
     bool reportedEvents_ = false;

@@ -186,6 +186,7 @@ void SdlSystem::WindowEvent(const SDL_WindowEvent& e, bool& closing) {
 }
 
 void SdlSystem::Sleep(int ms) {
+    StartAfterFirstPicture();
     if (ms <= 0) return;
 #ifdef __EMSCRIPTEN__
     // The browser runs meanwhile (a thread sleeping here would hang the tab).
@@ -203,6 +204,7 @@ void SdlSystem::Sleep(int ms) {
 }
 
 void SdlSystem::WaitNextFrame() {
+    StartAfterFirstPicture();
     // Boundaries k/60 s after the first call: a steady schedule that never
     // drifts and never catches up on frames it missed.
     using namespace std::chrono;

@@ -41,8 +41,6 @@ void SdlSystem::Start() {
     std::string error;
     if (!text_.Open(&error)) std::fprintf(stderr, "%s\n", error.c_str());
 
-    keys_.OpenPads();
-
 #ifdef __EMSCRIPTEN__
     // A browser takes its time to make an audio device (a new AudioContext,
     // up to half a second): the first sound opens it, after the first
@@ -50,6 +48,18 @@ void SdlSystem::Start() {
     return;
 #endif
     OpenSound();
+}
+
+void SdlSystem::StartAfterFirstPicture() {
+    if (startedAfterFirstPicture_) return;
+    startedAfterFirstPicture_ = true;
+    // The menu windows not shown yet.
+    windows_.MakeWindows();
+    // SDL's game controllers start the system's pad libraries (on Windows
+    // the HID and DirectInput ones among them: 60 to 240 ms under wine),
+    // which the first picture need not wait for. The pads plugged in before
+    // are announced as added all the same, by the next event processing.
+    keys_.OpenPads();
 }
 
 void SdlSystem::OpenSound() {

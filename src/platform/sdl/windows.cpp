@@ -69,14 +69,6 @@ void SdlWindows::Add(Form& form) {
     w->main = windows_.empty();
     w->x = scale_.ScreenFromTwips(form.Left);
     w->y = scale_.ScreenFromTwips(form.Top);
-
-    // Menu windows stay up for minutes: they are managed windows (a
-    // window manager stacks them and a dialog above them, and gives them
-    // the focus), undecorated, of the utility kind, kept out of the task
-    // list, and transient for the game window, which keeps them in front of
-    // it. Not SDL's pop-up menus: those are override-redirect on X11, beyond
-    // any window manager, and on Wayland need a parent under the pointer
-    // (SDL 2.26 crashes without one). docs/desktops.md says more.
 #ifdef __EMSCRIPTEN__
     // The page has one canvas, the one window's: no form has a window of
     // its own there.
@@ -85,52 +77,74 @@ void SdlWindows::Add(Form& form) {
     windows_.push_back(std::move(w));
     return;
 #endif
-    Uint32 flags = SDL_WINDOW_HIDDEN | SDL_WINDOW_BORDERLESS;
-    if (!w->main) flags |= SDL_WINDOW_SKIP_TASKBAR | SDL_WINDOW_UTILITY;
-    w->sdl = SDL_CreateWindow(form.Caption.c_str(), w->x, w->y, std::max(1, form.Width() * scale_.S),
-                              std::max(1, form.Height() * scale_.S), flags);
-    if (!w->sdl) {
-        std::fprintf(stderr, "kometrix: cannot create the window %s (%s)\n", form.Name().c_str(),
-                     SDL_GetError());
-    } else {
-        w->id = SDL_GetWindowID(w->sdl);
-        AttachX11Keys(w->sdl);
-        // On X11 and Wayland this names the parent only (WM_TRANSIENT_FOR,
-        // xdg_toplevel.set_parent); nothing is held modal. On X11 before the
-        // window is first mapped, as window managers read it then; Wayland
-        // takes it only for shown windows: again when shown.
-        if (!w->main && !windows_.empty() && windows_.front()->sdl) {
-            // Where the window manager is known to misplace such a window,
-            // the menus go unmanaged and stand where the rules put them.
-            if (menusUnmanaged_ < 0) menusUnmanaged_ = X11ManagerMisplacesTransients(windows_.front()->sdl);
-            if (menusUnmanaged_ && X11Unmanage(w->sdl)) {
-                if (!reportedUnmanaged_) {
-                    reportedUnmanaged_ = true;
-                    std::fprintf(
-                        stderr,
-                        "kometrix: the window manager does not keep the menu beside the game window: "
-                        "the menus are shown unmanaged\n");
-                }
-            } else {
-#ifdef _WIN32
-                // Windows: owned by the game window, which keeps it in front.
-                if (!SetWindowsOwner(w->sdl, windows_.front()->sdl))
-                    ReportOnce(reportedTransient_, "cannot keep the menus in front of the game window");
-#else
-                w->parentPending = SDL_SetWindowModalFor(w->sdl, windows_.front()->sdl) != 0;
-#endif
-            }
-        }
-        const Image* icon = form.Icon;
-        if (w->main && icon && !icon->Empty()) SetWindowIcon(w->sdl, *icon);
-#ifdef _WIN32
-        if (w->main) WatchWindowsSession(w->sdl);
-#endif
-    }
+    // The game window is made now; a menu window when it is first shown,
+    // or else at the game's first wait (MakeWindows): the first picture
+    // waits for no window it does not show (10 to 20 ms each under wine).
+    w->unmade = !w->main;
+    if (w->main) Make(*w);
     // The window starts black: the first presentation composes all of it.
     form.InvalidateAll();
     form.Visible = false;
     windows_.push_back(std::move(w));
+}
+
+void SdlWindows::MakeWindows() {
+    for (auto& w : windows_)
+        if (w->unmade) Make(*w);
+}
+
+void SdlWindows::Make(SdlWindow& w) {
+    w.unmade = false;
+    const Form& form = *w.form;
+    // Menu windows stay up for minutes: they are managed windows (a
+    // window manager stacks them and a dialog above them, and gives them
+    // the focus), undecorated, of the utility kind, kept out of the task
+    // list, and transient for the game window, which keeps them in front of
+    // it. Not SDL's pop-up menus: those are override-redirect on X11, beyond
+    // any window manager, and on Wayland need a parent under the pointer
+    // (SDL 2.26 crashes without one). docs/desktops.md says more.
+    Uint32 flags = SDL_WINDOW_HIDDEN | SDL_WINDOW_BORDERLESS;
+    if (!w.main) flags |= SDL_WINDOW_SKIP_TASKBAR | SDL_WINDOW_UTILITY;
+    // At the place last set: a menu placed before it was made stands there.
+    w.sdl = SDL_CreateWindow(form.Caption.c_str(), w.x, w.y, std::max(1, form.Width() * scale_.S),
+                             std::max(1, form.Height() * scale_.S), flags);
+    if (!w.sdl) {
+        std::fprintf(stderr, "kometrix: cannot create the window %s (%s)\n", form.Name().c_str(),
+                     SDL_GetError());
+        return;
+    }
+    w.id = SDL_GetWindowID(w.sdl);
+    AttachX11Keys(w.sdl);
+    // On X11 and Wayland this names the parent only (WM_TRANSIENT_FOR,
+    // xdg_toplevel.set_parent); nothing is held modal. On X11 before the
+    // window is first mapped, as window managers read it then; Wayland
+    // takes it only for shown windows: again when shown.
+    if (!w.main && !windows_.empty() && windows_.front()->sdl) {
+        // Where the window manager is known to misplace such a window,
+        // the menus go unmanaged and stand where the rules put them.
+        if (menusUnmanaged_ < 0) menusUnmanaged_ = X11ManagerMisplacesTransients(windows_.front()->sdl);
+        if (menusUnmanaged_ && X11Unmanage(w.sdl)) {
+            if (!reportedUnmanaged_) {
+                reportedUnmanaged_ = true;
+                std::fprintf(stderr,
+                             "kometrix: the window manager does not keep the menu beside the game window: "
+                             "the menus are shown unmanaged\n");
+            }
+        } else {
+#ifdef _WIN32
+            // Windows: owned by the game window, which keeps it in front.
+            if (!SetWindowsOwner(w.sdl, windows_.front()->sdl))
+                ReportOnce(reportedTransient_, "cannot keep the menus in front of the game window");
+#else
+            w.parentPending = SDL_SetWindowModalFor(w.sdl, windows_.front()->sdl) != 0;
+#endif
+        }
+    }
+    const Image* icon = form.Icon;
+    if (w.main && icon && !icon->Empty()) SetWindowIcon(w.sdl, *icon);
+#ifdef _WIN32
+    if (w.main) WatchWindowsSession(w.sdl);
+#endif
 }
 
 void SetWindowIcon(SDL_Window* window, const Image& icon) {
@@ -233,6 +247,7 @@ void SdlWindows::ShowSdlWindow(SDL_Window* window) {
 }
 
 void SdlWindows::Reveal(SdlWindow& w) {
+    if (w.unmade) Make(w);
     w.shown = true;
     if (w.sdl && !one_) {
         ShowSdlWindow(w.sdl);

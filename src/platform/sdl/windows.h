@@ -39,6 +39,7 @@ struct SdlWindow {
     bool dialog = false;  // a message box: above every other window
     bool shown = false;
     bool parentPending = false;  // a menu not yet transient for the game window
+    bool unmade = false;         // a menu whose window is made when first shown (or MakeWindows)
     int x = 0, y = 0;            // the place last set, screen pixels
     // The composed picture, the form's inner size (layout pixels), when it
     // cannot be composed on the window's own surface (a scaled window, or a
@@ -65,8 +66,11 @@ public:
     void Start();
     void Close();
 
-    // Creates the window of a form, hidden.
+    // Adds a form: the first, the game window, is made at once, hidden; a
+    // later one, a menu, when it is first shown or by MakeWindows.
     void Add(Form& form);
+    // Makes the windows of the menus not shown yet, hidden.
+    void MakeWindows();
     // Creates the window of a dialog form, hidden: decorated, of the dialog
     // kind, transient for `owner`. Remove lets go of it again.
     void AddDialog(Form& form, SdlWindow& owner);
@@ -156,6 +160,8 @@ private:
     void ShowSdlWindow(SDL_Window* window);
     bool CopyToSurface(SdlWindow& w, SDL_Surface* s, const Rect* parts, int n);
     void Activate(SdlWindow* w);
+    // Creates the form's window, hidden, where w stands.
+    void Make(SdlWindow& w);
     // Fullscreen: where a window stands in the scene (layout pixels from the
     // game window's corner); the shown windows bottom first; a changed part
     // of one window put on the one window with what stands above it.
