@@ -7,13 +7,12 @@ and P lets it go on; Escape ends it; Return leads to the title; Escape
 brings the farewell box above the menu; Escape there ends the program with
 status 0; the better score stands beside kometrix.exe as " N " CR LF. Then
 --version; a damaged highscore file: read as 0, the game plays and leaves
-it alone;
-the session ended (wineboot -e) during a game with points: the score
-kept; a program folder the player cannot write (run as another user, with
-a wine prefix of their own): the score goes to %APPDATA%\\Kometrix; and under
-openbox another program taking the focus on the title: the pointer is free
-and the keys typed there do not reach the game, until the menu has the
-focus again.
+it alone; the session ended (wineboot -e) during a game with points: the
+score kept; a program folder the player cannot write (run as another user,
+with a wine prefix of their own): the score goes to %APPDATA%\\Kometrix; a
+monitor of 192 dpi: the game at scale 2; and under openbox another program
+taking the focus on the title: the pointer is free and the keys typed there
+do not reach the game, until the menu has the focus again.
 
     tests/windows/test_wine.py build-windows/kometrix-<version>-windows-x64.zip
 
@@ -39,6 +38,7 @@ MAIN_OPTIONS = (88, 72, 109, 29)  # Form3 Label4 "Optionen"
 OPT_BACK = (110, 208, 95, 29)     # Form4 Label2 "Zurueck"
 MENU_OFFSET = (104, 91)           # the menu's place left of and above the game window
 MENU_SIZE = (312, 273)
+GAME_SIZE = (719, 377)            # the game window at scale 1
 WEAPON_BAR_TOP = (628, 40)        # a column of the weapon bar "E" (window pixels)
 PAUSE_SIGN = (200, 130, 167, 80)  # where "Pause" stands (playfield pixels)
 SCORE_LABEL = (640, 56, 73, 25)   # Form1 Label1, the score (window pixels)
@@ -377,6 +377,40 @@ def unwritable_folder(xvfb, unpacked):
         prefix.remove()
 
 
+def high_dpi(unpacked):
+    """A monitor of 192 dpi (Windows' display setting, LogPixels): the game
+    comes up at scale 2, its window twice its size and the menu twice as
+    far left of and above it. A screen of its own, large enough for that,
+    and a prefix of its own for the setting."""
+    xvfb = harness.Xvfb(wm="", screen="2560x1600")
+    prefix = WinePrefix()
+    g = None
+    try:
+        prefix.start(xvfb.display)
+        subprocess.run(["timeout", "120", "wine", "reg", "add", r"HKCU\Control Panel\Desktop", "/v", "LogPixels",
+                        "/t", "REG_DWORD", "/d", "192", "/f"], env=prefix.env, check=True,
+                       stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        g = WineGame(prefix, xvfb, unpacked)
+        g.start()
+        menu = g.wait_window("^Hauptmenue$", START)
+        gx, gy, gw, gh = g.geometry(g.game_window)
+        want = (gx - 2 * MENU_OFFSET[0], gy - 2 * MENU_OFFSET[1], 2 * MENU_SIZE[0], 2 * MENU_SIZE[1])
+        wait_for("at 192 dpi the menu is not at %s of the game window %s: %s" % (want, (gx, gy, gw, gh),
+                                                                                 g.geometry(menu)),
+                 lambda: g.geometry(menu) == want)
+        if (gw, gh) != (2 * GAME_SIZE[0], 2 * GAME_SIZE[1]):
+            raise E2EError("at 192 dpi the game window is %dx%d, not twice %dx%d" % ((gw, gh) + GAME_SIZE))
+        g.key("Escape")
+        g.answer_box(g.wait_box("Bye", STEP), "Escape")
+        if g.wait_exit(STEP) != 0:
+            raise E2EError("exit status %d: %s" % (g.proc.returncode, g.stderr()))
+    finally:
+        if g:
+            g.close()
+        prefix.remove()
+        xvfb.stop()
+
+
 def another_program(prefix, xvfb, unpacked):
     """On the title another program takes the focus: the pointer is no
     longer held in the menu, and a Return typed into that program does not
@@ -509,6 +543,7 @@ def main():
                     tests.append(("damaged highscore", lambda: damaged(prefix, xvfb, unpacked)))
                     tests.append(("session end", lambda: session_end(prefix, xvfb, unpacked)))
                     tests.append(("unwritable folder", lambda: unwritable_folder(xvfb, unpacked)))
+                    tests.append(("192 dpi", lambda: high_dpi(unpacked)))
                 for name, test in tests:
                     if only and name not in only:
                         continue
