@@ -709,13 +709,13 @@ class Game:
         self.x("xdotool", "windowfocus", box)
         self.key(key, hold)
 
-    def leave_from_title(self):
+    def leave_from_title(self, timeout=10):
         """Escape on the title screen, "Abbrechen" on the farewell box: the
         program must end with status 0."""
         self.key("Escape")
-        self.answer_box(self.wait_box("Bye"), "Escape")
-        if self.wait_exit(10) != 0:
-            raise E2EError("exit status %d" % self.proc.returncode)
+        self.answer_box(self.wait_box("Bye", timeout), "Escape")
+        if self.wait_exit(timeout) != 0:
+            raise E2EError("exit status %d: %s" % (self.proc.returncode, self.stderr()))
 
     def click_control(self, window, box):
         """Clicks the centre of a control; box is (left, top, width, height)

@@ -334,10 +334,7 @@ def end_and_leave(g):
     g.wait_game_over(timeout=STEP)
     g.key("Return")
     g.wait_window("^Hauptmenue$", STEP)
-    g.key("Escape")
-    g.answer_box(g.wait_box("Bye", STEP), "Escape")
-    if g.wait_exit(STEP) != 0:
-        raise E2EError("exit status %d: %s" % (g.proc.returncode, g.stderr()))
+    g.leave_from_title(STEP)
 
 
 def unwritable_folder(xvfb, unpacked):
@@ -400,10 +397,7 @@ def high_dpi(unpacked):
                  lambda: g.geometry(menu) == want)
         if (gw, gh) != (2 * GAME_SIZE[0], 2 * GAME_SIZE[1]):
             raise E2EError("at 192 dpi the game window is %dx%d, not twice %dx%d" % ((gw, gh) + GAME_SIZE))
-        g.key("Escape")
-        g.answer_box(g.wait_box("Bye", STEP), "Escape")
-        if g.wait_exit(STEP) != 0:
-            raise E2EError("exit status %d: %s" % (g.proc.returncode, g.stderr()))
+        g.leave_from_title(STEP)
     finally:
         if g:
             g.close()
@@ -448,10 +442,7 @@ def another_program(prefix, xvfb, unpacked):
         options = g.wait_window("^Optionen$", STEP)
         g.click_control(options, OPT_BACK)
         g.wait_window("^Hauptmenue$", STEP)
-        g.key("Escape")
-        g.answer_box(g.wait_box("Bye", STEP), "Escape")
-        if g.wait_exit(STEP) != 0:
-            raise E2EError("exit status %d: %s" % (g.proc.returncode, g.stderr()))
+        g.leave_from_title(STEP)
     finally:
         if other:
             harness.end_process(other, timeout=10)
