@@ -65,8 +65,8 @@ def blue_share(g, rect):
     return near / float(img.width * img.height)
 
 
-def wait_blue(g, rect, what, at_least=None, at_most=None):
-    deadline = time.time() + 5
+def wait_blue(g, rect, what, at_least=None, at_most=None, timeout=5):
+    deadline = time.time() + timeout
     while True:
         share = blue_share(g, rect)
         if (at_least is None or share >= at_least) and (at_most is None or share <= at_most):
@@ -78,8 +78,8 @@ def wait_blue(g, rect, what, at_least=None, at_most=None):
         time.sleep(0.1)
 
 
-def expect_fullscreen(g, screen):
-    deadline = time.time() + 5
+def expect_fullscreen(g, screen, timeout=5):
+    deadline = time.time() + timeout
     while True:
         window = harness.visible_window(g.env, "^Kometrix$")
         if window and g.geometry(window)[2:] == (screen.W, screen.H):

@@ -22,6 +22,18 @@ def text_pixels(img):
     return img.count(lambda r, g, b: abs(r - TEXT[0]) < 12 and abs(g - TEXT[1]) < 12 and abs(b - TEXT[2]) < 12)
 
 
+def find_ship(g, area, ship, ship_mask, want_one):
+    """Where the ship stands on the playfield. An enemy or a shot passing
+    over it hides it from an exact match for a moment, and the ship does
+    not move while no key is held, so look again for up to three seconds."""
+    deadline = time.time() + 3
+    while True:
+        found = g.screenshot(*area).find_sprite(ship, ship_mask)
+        if want_one(found) or time.time() > deadline:
+            return found
+        time.sleep(0.1)
+
+
 def test():
     with tempfile.TemporaryDirectory(prefix="kometrix-art-") as art:
         harness.export_art(art)
@@ -60,7 +72,8 @@ def test():
                 raise E2EError("the menu did not hide when the game started")
             time.sleep(0.05)
         time.sleep(0.3)
-        found = g.screenshot(px, py, 567, 343).find_sprite(ship, ship_mask)
+        area = (px, py, 567, 343)
+        found = find_ship(g, area, ship, ship_mask, lambda f: (50, 146) in f)
         if (50, 146) not in found:
             raise E2EError("the ship is not at its start 50,146: %s" % found)
 
@@ -69,7 +82,7 @@ def test():
         g.key("Right", hold=0.6)
         g.key("Down", hold=0.15)
         time.sleep(0.2)
-        found = g.screenshot(px, py, 567, 343).find_sprite(ship, ship_mask)
+        found = find_ship(g, area, ship, ship_mask, lambda f: len(f) == 1)
         if len(found) != 1:
             raise E2EError("ship not found after moving: %s" % found)
         sx, sy = found[0]

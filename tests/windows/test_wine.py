@@ -10,7 +10,9 @@ status 0; the better score stands beside kometrix.exe as " N " CR LF. Then
 it alone; the session ended (wineboot -e) during a game with points: the
 score kept; a program folder the player cannot write (run as another user,
 with a wine prefix of their own): the score goes to %APPDATA%\\Kometrix; a
-monitor of 192 dpi: the game at scale 2; and under openbox another program
+monitor of 192 dpi: the game at scale 2; fullscreen by F11, Alt+Return,
+the kept choice and --fullscreen, on a monitor of 1920 x 1080 (scale 2)
+and under openbox on one of 1280 x 1024 (scale 1); and under openbox another program
 taking the focus on the title: the pointer is free and the keys typed there
 do not reach the game, until the menu has the focus again.
 
@@ -33,6 +35,7 @@ import zipfile
 import harness
 from harness import E2EError
 from test_faults import make_points, stored_score
+from test_fullscreen import GAME, Screen, expect_blocks, expect_fullscreen, wait_blue
 
 MAIN_OPTIONS = (88, 72, 109, 29)  # Form3 Label4 "Optionen"
 OPT_BACK = (110, 208, 95, 29)     # Form4 Label2 "Zurueck"
@@ -405,6 +408,147 @@ def high_dpi(unpacked):
         xvfb.stop()
 
 
+def fullscreen(unpacked, shots, wm, screen):
+    """Fullscreen on the monitor of a test_fullscreen.Screen, under the
+    window manager wm. F11 on the title: one window over all of it shows
+    the game window and the menu overhanging it at the screen's scale,
+    centred on black, and the menu has no window of its own; its
+    entries answer clicks there; a game plays in it; F11 brings back the
+    game window with the game going on, and F11 fullscreen again; game
+    over, the title and the farewell box show in the one window. The
+    choice holds for the next start (%APPDATA%\\Kometrix\\settings), where
+    Alt+Return leaves fullscreen; --fullscreen starts in it. A screen and a
+    prefix of their own."""
+    xvfb = harness.Xvfb(wm=wm, screen=screen.size)
+    prefix = WinePrefix()
+    g = None
+    settings = prefix.appdata("Kometrix", "settings")
+    label = "%s-%s" % (wm or "bare", screen.size)
+
+    def setting():
+        try:
+            with open(settings, "rb") as f:
+                return f.read()
+        except FileNotFoundError:
+            return None
+
+    def kept(on):
+        want = b"fullscreen=%d\n" % on
+        wait_for("the fullscreen choice is not kept in %s: %r, not %r" % (settings, setting(), want),
+                 lambda: setting() == want)
+
+    def in_fullscreen():
+        g.game_window = expect_fullscreen(g, screen, timeout=START)
+        wait_blue(g, screen.on_screen(88, 32, 139, 29), '"Starte Spiel" is not where the scale puts it',
+                  at_least=0.08, timeout=STEP)
+        if not g.window_gone("^Hauptmenue$"):
+            raise E2EError("the menu has a window of its own in fullscreen")
+
+    def in_window():
+        deadline = time.time() + STEP
+        while True:
+            window = harness.visible_window(g.env, "^Kometrix$")
+            if window and g.geometry(window)[2:] == GAME_SIZE:
+                g.game_window = window
+                return
+            if time.time() > deadline:
+                raise E2EError("no game window after leaving fullscreen: %r"
+                               % ((g.geometry(window) if window else None),))
+            time.sleep(0.05)
+
+    def moving(rect, what):
+        first = g.screenshot(*rect).data
+        g.wait_screen(*rect, lambda img: img.data != first, what, STEP)
+
+    def farewell_in_scene():
+        g.key("Escape")
+        box_w, box_h = 589, 125
+        ok = ((719 - box_w) // 2 + (box_w - 174) // 2, (377 - box_h) // 2 + box_h - 16 - 25, 81, 25)
+        wait_blue(g, screen.on_screen(ok[0] + 4, ok[1] + 4, ok[2] - 8, ok[3] - 8, GAME),
+                  "no farewell box in the scene", at_least=0.6, timeout=STEP)
+        shot(g, shots, "fullscreen-%s-farewell.png" % label)
+        g.key("Escape")
+        code = g.wait_exit(STEP)
+        if code != 0:
+            raise E2EError("exit status %d: %s" % (code, g.stderr()))
+
+    try:
+        prefix.start(xvfb.display)
+        g = WineGame(prefix, xvfb, unpacked)
+        g.start()
+        title(g)
+        pointer_on_game(g)
+        g.key("F11")
+        in_fullscreen()
+        # Black around the scene; sharp blocks of the scale in it.
+        for rect in ((0, 0, screen.W, screen.OY), (0, 0, screen.OX, screen.H)):
+            g.wait_screen(*rect, lambda img: img.data.count(0) == len(img.data),
+                          "the screen around the scene is not black: %s" % (rect,), STEP)
+        expect_blocks(g, screen, screen.on_screen(17, 17, 300, 120, GAME))
+        expect_blocks(g, screen, screen.on_screen(0, 0, 312, 100))
+        shot(g, shots, "fullscreen-%s-title.png" % label)
+        kept(1)
+
+        # "Optionen" and "Zurueck" clicked in the scene.
+        reset_button = screen.on_screen(200, 70, 50, 35)  # the face of "Highscore zuruecksetzen"
+        g.click(*screen.centre(88, 72, 109, 29))
+        wait_blue(g, reset_button, 'a click on "Optionen" did not bring up the options', at_least=0.6,
+                  timeout=STEP)
+        g.click(*screen.centre(110, 208, 95, 29))
+        wait_blue(g, reset_button, 'a click on "Zurueck" did not go back to the main menu', at_most=0.05,
+                  timeout=STEP)
+
+        # Return: a game in the scene, the menu's place black.
+        g.key("Return")
+        wait_blue(g, screen.on_screen(10, 10, 80, 70), "the menu stayed in the game", at_most=0.0, timeout=STEP)
+        moving(screen.on_screen(17, 17, 567, 343, GAME), "the playfield does not move in fullscreen")
+
+        # F11: the game window, the game going on there, no menu.
+        g.key("F11")
+        in_window()
+        gx, gy, _, _ = g.geometry(g.game_window)
+        moving((gx + 17, gy + 17, 567, 343), "the game does not go on in the window")
+        if not g.window_gone("^Hauptmenue$"):
+            raise E2EError("the menu came back with the game window during a game")
+        shot(g, shots, "fullscreen-%s-left.png" % label)
+        kept(0)
+
+        # F11: fullscreen again; game over and the title in the one window.
+        pointer_on_game(g)
+        g.key("F11")
+        g.game_window = expect_fullscreen(g, screen, timeout=STEP)
+        g.key("Escape")
+        g.wait_screen(*screen.on_screen(17 + 200, 17 + 150, 280, 40, GAME),
+                      lambda img: harness.text_pixels(img) >= 80, "no game-over texts in fullscreen", STEP)
+        g.key("Return")
+        in_fullscreen()
+        farewell_in_scene()
+        g.close()
+        g = None
+
+        # The choice held: the next start is fullscreen; Alt+Return leaves it.
+        g = WineGame(prefix, xvfb, unpacked)
+        g.start(wait_window=False)
+        in_fullscreen()
+        g.key("alt+Return")
+        in_window()
+        title(g)
+        kept(0)
+        g.leave_from_title(STEP)
+        g.close()
+        g = None
+
+        # --fullscreen with the choice "window": fullscreen.
+        g = WineGame(prefix, xvfb, unpacked)
+        g.start(["--fullscreen"], wait_window=False)
+        in_fullscreen()
+        farewell_in_scene()
+    finally:
+        if g:
+            g.close()
+        prefix.remove()
+        xvfb.stop()
+
 def another_program(prefix, xvfb, unpacked):
     """On the title another program takes the focus: the pointer is no
     longer held in the menu, and a Return typed into that program does not
@@ -487,6 +631,41 @@ def damaged(prefix, xvfb, unpacked):
         g.close()
 
 
+def homepage(prefix, xvfb, unpacked):
+    """OK in the farewell box opens the homepage with the shell: wine
+    hands the address to the desktop's xdg-open (a stand-in here that
+    notes what it was given), and the program ends with status 0."""
+    g = WineGame(prefix, xvfb, unpacked)
+    tools = tempfile.mkdtemp(prefix="kometrix-xdg-open-")
+    asked = os.path.join(tools, "asked")
+    try:
+        opener = os.path.join(tools, "xdg-open")
+        with open(opener, "w") as f:
+            f.write('#!/bin/sh\nprintf "%%s\\n" "$*" >> "%s"\n' % asked)
+        os.chmod(opener, 0o755)
+        g.env["PATH"] = tools + os.pathsep + g.env.get("PATH", "")
+        g.start()
+        title(g)
+        pointer_on_game(g)
+        g.key("Escape")
+        g.answer_box(g.wait_box("Bye", STEP), "Return")
+        code = g.wait_exit(STEP)
+        if code != 0:
+            raise E2EError("exit status %d after OK: %s" % (code, g.stderr()))
+
+        def opened():
+            try:
+                with open(asked) as f:
+                    return f.read().split()
+            except FileNotFoundError:
+                return None
+
+        wait_for("OK did not open the homepage (xdg-open was asked for %r)" % (opened(),),
+                 lambda: opened() == ["https://kometrix.org/"])
+    finally:
+        g.close()
+        shutil.rmtree(tools, ignore_errors=True)
+
 def session_end(prefix, xvfb, unpacked):
     """The session ends (wineboot -e) during a game with points: the score
     is kept, without the farewell box."""
@@ -529,12 +708,17 @@ def main():
                 tests = [("person", lambda: person(prefix, xvfb, unpacked, shots, label))]
                 if wm:
                     tests.append(("another program", lambda: another_program(prefix, xvfb, unpacked)))
+                    tests.append(("fullscreen", lambda: fullscreen(unpacked, shots, wm,
+                                                                   Screen("1280x1024", 1, "F11"))))
                 if not wm:
                     tests.append(("version", lambda: version(prefix, xvfb, unpacked)))
                     tests.append(("damaged highscore", lambda: damaged(prefix, xvfb, unpacked)))
                     tests.append(("session end", lambda: session_end(prefix, xvfb, unpacked)))
+                    tests.append(("homepage", lambda: homepage(prefix, xvfb, unpacked)))
                     tests.append(("unwritable folder", lambda: unwritable_folder(xvfb, unpacked)))
                     tests.append(("192 dpi", lambda: high_dpi(unpacked)))
+                    tests.append(("fullscreen", lambda: fullscreen(unpacked, shots, wm,
+                                                                   Screen("1920x1080", 2, "F11"))))
                 for name, test in tests:
                     if only and name not in only:
                         continue
