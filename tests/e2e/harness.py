@@ -709,6 +709,44 @@ class Game:
         self.x("xdotool", "windowfocus", box)
         self.key(key, hold)
 
+    def close_window(self, window):
+        """What a window manager sends a window whose close button the
+        person clicked: WM_DELETE_WINDOW, from the WM_PROTOCOLS the window
+        takes part in (the same on a bare X server)."""
+        x11 = ctypes.CDLL("libX11.so.6")
+        x11.XOpenDisplay.argtypes = [ctypes.c_char_p]
+        x11.XOpenDisplay.restype = ctypes.c_void_p
+        x11.XInternAtom.argtypes = [ctypes.c_void_p, ctypes.c_char_p, ctypes.c_int]
+        x11.XInternAtom.restype = ctypes.c_ulong
+        x11.XSendEvent.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_int, ctypes.c_long, ctypes.c_void_p]
+        x11.XFlush.argtypes = [ctypes.c_void_p]
+        x11.XCloseDisplay.argtypes = [ctypes.c_void_p]
+
+        class ClientMessage(ctypes.Structure):
+            _fields_ = [("type", ctypes.c_int), ("serial", ctypes.c_ulong), ("send_event", ctypes.c_int),
+                        ("display", ctypes.c_void_p), ("window", ctypes.c_ulong),
+                        ("message_type", ctypes.c_ulong), ("format", ctypes.c_int), ("l", ctypes.c_long * 5)]
+
+        class XEvent(ctypes.Union):
+            _fields_ = [("client", ClientMessage), ("pad", ctypes.c_long * 24)]
+
+        display = x11.XOpenDisplay(self.env["DISPLAY"].encode())
+        if not display:
+            raise E2EError("cannot open the display %s" % self.env["DISPLAY"])
+        try:
+            event = XEvent()
+            event.client.type = 33  # ClientMessage
+            event.client.window = int(window)
+            event.client.message_type = x11.XInternAtom(display, b"WM_PROTOCOLS", 0)
+            event.client.format = 32
+            event.client.l[0] = x11.XInternAtom(display, b"WM_DELETE_WINDOW", 0)
+            event.client.l[1] = 0  # CurrentTime
+            if not x11.XSendEvent(display, int(window), 0, 0, ctypes.byref(event)):
+                raise E2EError("cannot send WM_DELETE_WINDOW to %s" % window)
+            x11.XFlush(display)
+        finally:
+            x11.XCloseDisplay(display)
+
     def leave_from_title(self, timeout=10):
         """Escape on the title screen, "Abbrechen" on the farewell box: the
         program must end with status 0."""

@@ -1,12 +1,15 @@
-"""Leaving the program: Escape on the title screen and "Beenden" in the main
-menu both bring up the farewell box "Bye"; the program waits for it, and
-either answer ends it with status 0. Leaving without a better score leaves
-the highscore file exactly as it was, and creates none where there was none."""
+"""Leaving the program: Escape on the title screen, "Beenden" in the main
+menu and the game window's close button during a game all bring up the
+farewell box "Bye"; the program waits for it, and either answer ends it
+with status 0. Leaving without a better score leaves the highscore file
+exactly as it was, and creates none where there was none; a game with
+points closed by its window keeps its score."""
 
 import os
 
 import harness
 from harness import E2EError
+from test_faults import make_points, start_game, stored_score
 
 BEENDEN = (88, 192, 107, 29)  # Form3 Label2
 
@@ -52,6 +55,20 @@ def test():
             raise E2EError("a highscore file was written without a score")
         if leftovers(g.folder):
             raise E2EError("files left in the program folder: %s" % leftovers(g.folder))
+
+    # The game window's close button during a game with points: the score
+    # kept, then the farewell box.
+    with harness.Game(highscore=b" 0 \r\n") as g:
+        g.start()
+        g.wait_window("^Hauptmenue$")
+        start_game(g)
+        scored = make_points(g)
+        g.close_window(g.game_window)
+        expect_farewell(g, "Escape")
+        if not scored:
+            print("no points made: only the farewell box and the exit checked")
+        elif stored_score(g.highscore_path()) <= 0:
+            raise E2EError("the points of the game were not kept when its window was closed")
 
 
 if __name__ == "__main__":

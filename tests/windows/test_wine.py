@@ -10,7 +10,9 @@ status 0; the better score stands beside kometrix.exe as " N " CR LF. Then
 it alone; the session ended (wineboot -e) during a game with points: the
 score kept; a program folder the player cannot write (run as another user,
 with a wine prefix of their own): the score goes to %APPDATA%\\Kometrix; a
-monitor of 192 dpi: the game at scale 2; fullscreen by F11, Alt+Return,
+monitor of 192 dpi: the game at scale 2; OK in the farewell box asks for
+the homepage; under openbox the game window closed during a game with
+points: the score kept and the farewell box; fullscreen by F11, Alt+Return,
 the kept choice and --fullscreen, on a monitor of 1920 x 1080 (scale 2)
 and under openbox on one of 1280 x 1024 (scale 1); and under openbox another program
 taking the focus on the title: the pointer is free and the keys typed there
@@ -666,6 +668,29 @@ def homepage(prefix, xvfb, unpacked):
         g.close()
         shutil.rmtree(tools, ignore_errors=True)
 
+def closed(prefix, xvfb, unpacked):
+    """The game window closed by its close button during a game with
+    points: the exit sequence, as Beenden runs it: the better score kept,
+    the farewell box, and Escape there ends the program with status 0."""
+    g = WineGame(prefix, xvfb, unpacked, highscore=b" 1 \r\n")
+    try:
+        g.start()
+        title(g)
+        start_game(g)
+        if not make_points(g, seconds=60):
+            raise E2EError("no points in 60 s of play")
+        g.close_window(g.game_window)
+        g.answer_box(g.wait_box("Bye", STEP), "Escape")
+        code = g.wait_exit(STEP)
+        if code != 0:
+            raise E2EError("exit status %d after the game window was closed: %s" % (code, g.stderr()))
+        score = stored_score(g.highscore_path())
+        if score <= 1:
+            raise E2EError("the highscore file still holds %d after the window was closed in a game with points"
+                           % score)
+    finally:
+        g.close()
+
 def session_end(prefix, xvfb, unpacked):
     """The session ends (wineboot -e) during a game with points: the score
     is kept, without the farewell box."""
@@ -708,6 +733,7 @@ def main():
                 tests = [("person", lambda: person(prefix, xvfb, unpacked, shots, label))]
                 if wm:
                     tests.append(("another program", lambda: another_program(prefix, xvfb, unpacked)))
+                    tests.append(("window closed", lambda: closed(prefix, xvfb, unpacked)))
                     tests.append(("fullscreen", lambda: fullscreen(unpacked, shots, wm,
                                                                    Screen("1280x1024", 1, "F11"))))
                 if not wm:
