@@ -131,7 +131,9 @@ class WineGame(harness.Game):
         self.window_shots = False
         self.images = None
         self.proc = None
-        self.folder = tempfile.mkdtemp(prefix="kometrix windows ")
+        # A blank and letters beyond any one ANSI code page in the path:
+        # the program must take its folder as wide strings.
+        self.folder = tempfile.mkdtemp(prefix="kometrix windows J\u00fcrgen \u0150rs ")
         shutil.rmtree(self.folder)
         shutil.copytree(unpacked, self.folder)
         if highscore is not None:
@@ -347,11 +349,13 @@ def unwritable_folder(xvfb, unpacked):
     folder of another user): the better score goes to the player's
     %APPDATA%\\Kometrix\\Highscore, and nothing into the folder. As root,
     the player is another user with a wine prefix of their own (root
-    writes anywhere); otherwise the folder is made read-only."""
+    writes anywhere), named with an umlaut and a letter beyond the ANSI
+    code page (wine names the profile folder after it); otherwise the
+    folder is made read-only."""
     user = None
     if os.geteuid() == 0:
         nobody = pwd.getpwnam("nobody")
-        user = (nobody.pw_uid, nobody.pw_gid, "nobody")
+        user = (nobody.pw_uid, nobody.pw_gid, "j\u00fcrgen-\u0151rs")
     prefix = WinePrefix(user)
     g = None
     try:
