@@ -492,7 +492,9 @@ class Game:
 
     def stderr(self):
         self.stderr_file.flush()
-        with open(self.stderr_path) as f:
+        # What a library passes on from the system may be in another
+        # encoding (Windows' ANSI code page under wine).
+        with open(self.stderr_path, errors="backslashreplace") as f:
             return f.read()
 
     def wait_exit(self, timeout=10):

@@ -140,10 +140,11 @@ class WineGame(harness.Game):
             with open(self.highscore_path(), "wb") as f:
                 f.write(highscore)
         # The sound goes where the program may write: its prefix's folder
-        # is the player's own.
+        # is the player's own. SDL reads the file's name in the ANSI code
+        # page, which has no room for the program folder's letters.
         self.env = dict(prefix.env, DISPLAY=xvfb.display, SDL_AUDIODRIVER="disk",
-                        SDL_DISKAUDIOFILE=os.path.join(os.path.dirname(prefix.dir), "audio.raw")
-                        if prefix.user else os.path.join(self.folder, "audio.raw"))
+                        SDL_DISKAUDIOFILE=os.path.join(os.path.dirname(prefix.dir) if prefix.user else prefix.dir,
+                                                       "audio.raw"))
 
     def start(self, args=(), wait_window=True):
         self.stderr_path = os.path.join(self.folder, "stderr.txt")
@@ -319,6 +320,10 @@ def person(prefix, xvfb, unpacked, shots, label):
         score = stored_score(g.highscore_path())
         if score <= 1:
             raise E2EError("the highscore file still holds %d after a game with points" % score)
+        # The game played with sound: SDL's disk driver wrote it.
+        audio = g.env["SDL_DISKAUDIOFILE"]
+        if not os.path.exists(audio) or os.path.getsize(audio) == 0 or "sound" in g.stderr():
+            raise E2EError("no sound written to %s: %s" % (audio, g.stderr()))
         print("  %s: the person's path in %.1f s, highscore %d" % (label, time.time() - started, score))
     finally:
         g.close()
