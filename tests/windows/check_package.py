@@ -1,6 +1,7 @@
 #!/usr/bin/python3
 """The Windows zip as a player gets it: the files it must hold, and a
-kometrix.exe that needs nothing but Windows' own DLLs.
+kometrix.exe that needs nothing but Windows' own DLLs and tells Explorer
+its name and version.
 
     tests/windows/check_package.py build-windows/kometrix-<version>-windows-x64.zip
 """
@@ -50,6 +51,13 @@ def main():
             exe = z.extract(f"{top}/kometrix.exe", tmp)
             dump = subprocess.run(["x86_64-w64-mingw32-objdump", "-p", exe], check=True,
                                   capture_output=True, text=True).stdout
+            resources = subprocess.run(["x86_64-w64-mingw32-windres", "-i", exe, "-O", "rc"], check=True,
+                                       capture_output=True, text=True).stdout
+    version = top.split("-")[1]
+    for name, value in (("ProductName", "Kometrix"), ("ProductVersion", version), ("FileVersion", version),
+                        ("OriginalFilename", "kometrix.exe")):
+        if f'VALUE "{name}", "{value}"' not in resources:
+            failures.append(f"kometrix.exe's version resource lacks {name} {value!r}")
     dlls = re.findall(r"DLL Name: (\S+)", dump)
     if not dlls:
         failures.append("objdump lists no DLL that kometrix.exe imports")
