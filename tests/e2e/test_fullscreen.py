@@ -78,15 +78,20 @@ def wait_blue(g, rect, what, at_least=None, at_most=None, timeout=5):
         time.sleep(0.1)
 
 
-def expect_fullscreen(g, screen, timeout=5):
+def expect_window_sized(g, size, what, timeout=5):
+    """The game's window of this size, once it shows."""
     deadline = time.time() + timeout
     while True:
-        window = harness.visible_window(g.env, "^Kometrix$")
-        if window and g.geometry(window)[2:] == (screen.W, screen.H):
+        window = harness.visible_window_sized(g.env, "^Kometrix$", size)
+        if window:
             return window
         if time.time() > deadline:
-            raise E2EError("no fullscreen window: %r" % ((g.geometry(window) if window else None),))
+            raise E2EError("%s: %s" % (what, harness.windows_named(g.env, "^Kometrix$")))
         time.sleep(0.05)
+
+
+def expect_fullscreen(g, screen, timeout=5):
+    return expect_window_sized(g, (screen.W, screen.H), "no fullscreen window", timeout)
 
 
 def expect_blocks(g, screen, rect):
@@ -168,14 +173,7 @@ def play(screen):
         # F11: the game window, 719 x 377, and the game goes on.
         time.sleep(0.5)
         g.key("F11")
-        deadline = time.time() + 5
-        while True:
-            window = harness.visible_window(g.env, "^Kometrix$")
-            if window and g.geometry(window)[2:] == (719, 377):
-                break
-            if time.time() > deadline:
-                raise E2EError("F11 in fullscreen did not bring back the game window")
-            time.sleep(0.05)
+        window = expect_window_sized(g, (719, 377), "F11 in fullscreen did not bring back the game window")
         gx, gy, _, _ = g.geometry(window)
         first = g.screenshot(gx + 17, gy + 17, 569, 345).data
         time.sleep(0.5)

@@ -19,8 +19,8 @@ def wait_game_window_size(g, size):
     # with the sanitizer builds beside the tests may take more than 5 s.
     deadline = time.time() + 10
     while True:
-        window = harness.visible_window(g.env, "^Kometrix$")
-        if window and g.geometry(window)[2:] == size:
+        window = harness.visible_window_sized(g.env, "^Kometrix$", size)
+        if window:
             return window
         if time.time() > deadline:
             state = "running" if g.proc.poll() is None else "exited with %s" % g.proc.returncode
@@ -28,8 +28,8 @@ def wait_game_window_size(g, size):
             manager = g.xvfb.wm_proc if g.xvfb else None
             manager = ("; the window manager %s" % ("running" if manager.poll() is None else
                                                     "exited with %s" % manager.returncode)) if manager else ""
-            raise E2EError("no game window of %s: %r; the game %s%s; stderr: %r"
-                           % (size, (g.geometry(window) if window else None,), state, manager, said[-500:]))
+            raise E2EError("no game window of %s: %s; the game %s%s; stderr: %r"
+                           % (size, harness.windows_named(g.env, "^Kometrix$"), state, manager, said[-500:]))
         time.sleep(0.05)
 
 

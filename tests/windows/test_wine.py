@@ -37,7 +37,7 @@ import zipfile
 import harness
 from harness import E2EError
 from test_faults import make_points, stored_score
-from test_fullscreen import GAME, Screen, expect_blocks, expect_fullscreen, wait_blue
+from test_fullscreen import GAME, Screen, expect_blocks, expect_fullscreen, expect_window_sized, wait_blue
 
 MAIN_OPTIONS = (88, 72, 109, 29)  # Form3 Label4 "Optionen"
 OPT_BACK = (110, 208, 95, 29)     # Form4 Label2 "Zurueck"
@@ -456,16 +456,7 @@ def fullscreen(unpacked, shots, wm, screen):
             raise E2EError("the menu has a window of its own in fullscreen")
 
     def in_window():
-        deadline = time.time() + STEP
-        while True:
-            window = harness.visible_window(g.env, "^Kometrix$")
-            if window and g.geometry(window)[2:] == GAME_SIZE:
-                g.game_window = window
-                return
-            if time.time() > deadline:
-                raise E2EError("no game window after leaving fullscreen: %r"
-                               % ((g.geometry(window) if window else None),))
-            time.sleep(0.05)
+        g.game_window = expect_window_sized(g, GAME_SIZE, "no game window after leaving fullscreen", STEP)
 
     def moving(rect, what):
         first = g.screenshot(*rect).data
