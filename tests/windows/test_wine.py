@@ -254,13 +254,24 @@ def person(prefix, xvfb, unpacked, shots, label):
         print("  %s: title with the menu after %.1f s" % (label, time.time() - started))
         shot(g, shots, "%s-title.png" % label)
 
+        rect = g.geometry(menu)
+        menu_face = g.screenshot(*rect)
         g.click_control(menu, MAIN_OPTIONS)
         options = g.wait_window("^Optionen$", STEP)
+        # A person clicks the page once it shows over the menu.
+        wait_for("the options page does not come to the menu's place %s" % (rect[:2],),
+                 lambda: g.geometry(options)[:2] == rect[:2])
+        g.wait_screen(*rect, lambda img: img.data != menu_face.data, "the options page does not cover the menu",
+                      STEP)
         g.click_control(options, OPT_BACK)
         menu = g.wait_window("^Hauptmenue$", STEP)
-        g.wait_gone("^Optionen$", STEP)
+        try:
+            g.wait_gone("^Optionen$", STEP)
+        except E2EError as e:
+            shot(g, shots, "%s-options-stay.png" % label)
+            raise E2EError("%s after a click on Zurueck (the page at %s, the menu at %s): %s"
+                           % (e, g.geometry(options), rect, g.stderr())) from e
 
-        rect = g.geometry(menu)
         deadline = time.time() + STEP
         while True:
             held, ends = pointer_held(g, rect)
