@@ -67,28 +67,23 @@ def visible_window(env, name_regex):
     return ids[0] if ids else None
 
 
-def visible_window_sized(env, name_regex, size):
-    """The id of a visible window whose name matches and whose size is
-    size (width, height), or None. Windows come and go while a program
-    switches between them: one gone between the search and the look at
-    its size is passed over."""
-    r = run(["xdotool", "search", "--onlyvisible", "--name", name_regex], env=env, check=False)
-    for window in r.stdout.split():
-        info = run(["xwininfo", "-id", window], env=env, check=False)
-        if info.returncode == 0 and parse_geometry(info.stdout)[2:] == tuple(size):
-            return window
-    return None
-
-
 def windows_named(env, name_regex):
-    """For a failure's message: the place and size of each visible window
-    whose name matches, as far as they are still there."""
+    """(id, (x, y, width, height)) of each visible window whose name
+    matches; the place None for one gone between the search and the look
+    (windows come and go while a program switches between them)."""
     r = run(["xdotool", "search", "--onlyvisible", "--name", name_regex], env=env, check=False)
     found = []
     for window in r.stdout.split():
         info = run(["xwininfo", "-id", window], env=env, check=False)
-        found.append((window, parse_geometry(info.stdout) if info.returncode == 0 else "gone"))
+        found.append((window, parse_geometry(info.stdout) if info.returncode == 0 else None))
     return found
+
+
+def visible_window_sized(env, name_regex, size):
+    """The id of a visible window whose name matches and whose size is
+    size (width, height), or None."""
+    return next((window for window, place in windows_named(env, name_regex)
+                 if place is not None and place[2:] == tuple(size)), None)
 
 
 def window_geometry(env, window):

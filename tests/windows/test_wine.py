@@ -232,6 +232,15 @@ def start_game(g):
                   lambda img: harness.white_pixels(img) > 20, "the score label stays empty", STEP)
 
 
+def game_with_points(g):
+    """Started: the title, a game, and points made in it."""
+    g.start()
+    title(g)
+    start_game(g)
+    if not make_points(g, seconds=60):
+        raise E2EError("no points in 60 s of play")
+
+
 def pointer_held(g, rect):
     """A person's move far up and left from the menu's middle stops at its
     corner, far down and right at the opposite one."""
@@ -378,11 +387,7 @@ def unwritable_folder(xvfb, unpacked):
         prefix.start(xvfb.display)
         g = WineGame(prefix, xvfb, unpacked)
         os.chmod(g.folder, 0o555)
-        g.start()
-        title(g)
-        start_game(g)
-        if not make_points(g, seconds=60):
-            raise E2EError("no points in 60 s of play")
+        game_with_points(g)
         end_and_leave(g)
         if os.path.exists(g.highscore_path()):
             raise E2EError("a highscore file was made in the folder the player cannot write")
@@ -562,6 +567,7 @@ def fullscreen(unpacked, shots, wm, screen):
         prefix.remove()
         xvfb.stop()
 
+
 def another_program(prefix, xvfb, unpacked):
     """On the title another program takes the focus: the pointer is no
     longer held in the menu, and a Return typed into that program does not
@@ -679,17 +685,14 @@ def homepage(prefix, xvfb, unpacked):
         g.close()
         shutil.rmtree(tools, ignore_errors=True)
 
+
 def closed(prefix, xvfb, unpacked):
     """The game window closed by its close button during a game with
     points: the exit sequence, as Beenden runs it: the better score kept,
     the farewell box, and Escape there ends the program with status 0."""
     g = WineGame(prefix, xvfb, unpacked, highscore=b" 1 \r\n")
     try:
-        g.start()
-        title(g)
-        start_game(g)
-        if not make_points(g, seconds=60):
-            raise E2EError("no points in 60 s of play")
+        game_with_points(g)
         g.close_window(g.game_window)
         g.answer_box(g.wait_box("Bye", STEP), "Escape")
         code = g.wait_exit(STEP)
@@ -702,16 +705,13 @@ def closed(prefix, xvfb, unpacked):
     finally:
         g.close()
 
+
 def session_end(prefix, xvfb, unpacked):
     """The session ends (wineboot -e) during a game with points: the score
     is kept, without the farewell box."""
     g = WineGame(prefix, xvfb, unpacked, highscore=b" 1 \r\n")
     try:
-        g.start()
-        title(g)
-        start_game(g)
-        if not make_points(g, seconds=60):
-            raise E2EError("no points in 60 s of play")
+        game_with_points(g)
         subprocess.run(["timeout", "120", "wineboot", "-e"], env=prefix.env, check=False,
                        stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         code = g.wait_exit(STEP)
